@@ -1,0 +1,46 @@
+#include "sqlitehandles.h"
+
+#include <QString>
+
+namespace velmora::data {
+
+SqliteDb::~SqliteDb()
+{
+    if (db_)
+        sqlite3_close_v2(db_);
+}
+
+int SqliteDb::open(const QByteArray &path, int flags)
+{
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    return sqlite3_open_v2(path.constData(), &db_, flags, nullptr);
+}
+
+QString SqliteDb::message() const
+{
+    return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+}
+
+SqliteStmt::~SqliteStmt()
+{
+    if (stmt_)
+        sqlite3_finalize(stmt_);
+}
+
+int SqliteStmt::prepare(sqlite3 *db, const QByteArray &sql, int *tail)
+{
+    if (stmt_) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
+    const char *end = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt_, &end);
+    if (tail)
+        *tail = end ? int(end - sql.constData()) : int(sql.size());
+    return rc;
+}
+
+} // namespace velmora::data

@@ -1,0 +1,42 @@
+#pragma once
+// Owners of SQLite handles: each closes or finalizes its handle when it goes.
+#include <QByteArray>
+#include <sqlite3.h>
+
+namespace velmora::data {
+
+class SqliteDb {
+public:
+    SqliteDb() = default;
+    ~SqliteDb();
+    SqliteDb(const SqliteDb &) = delete;
+    SqliteDb &operator=(const SqliteDb &) = delete;
+
+    // Opens `path` with `flags`; returns SQLite's result code. The handle is
+    // kept even on failure so that its message can be read.
+    int open(const QByteArray &path, int flags);
+    sqlite3 *get() const { return db_; }
+    QString message() const;
+
+private:
+    sqlite3 *db_ = nullptr;
+};
+
+class SqliteStmt {
+public:
+    SqliteStmt() = default;
+    ~SqliteStmt();
+    SqliteStmt(const SqliteStmt &) = delete;
+    SqliteStmt &operator=(const SqliteStmt &) = delete;
+
+    // Prepares the first statement of `sql`; `tail` receives the offset of
+    // what follows it.
+    int prepare(sqlite3 *db, const QByteArray &sql, int *tail = nullptr);
+    sqlite3_stmt *get() const { return stmt_; }
+    int step() { return sqlite3_step(stmt_); }
+
+private:
+    sqlite3_stmt *stmt_ = nullptr;
+};
+
+} // namespace velmora::data

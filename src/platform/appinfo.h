@@ -1,0 +1,25 @@
+#pragma once
+// The application's own metadata, set once at start-up (application.cpp)
+// and read back from QCoreApplication wherever it is shown.
+#include <QString>
+
+namespace velmora {
+
+inline constexpr char16_t kApplicationTitle[] = u"Velmora's个人管理软件";
+// The maker's contacts, shown by the about box, the login dialog and the
+// navigation bar.
+inline constexpr char16_t kMakerWebAddress[] = u"https://velmora-books.example.org";
+inline constexpr char16_t kMakerEmail[] = u"velmora@velmora-books.example.org";
+inline constexpr char16_t kMakerQQ[] = u"10001";
+
+// The names the forms are registered and found under.
+inline constexpr char16_t kFrmLogin[] = u"frmLogin";
+inline constexpr char16_t kMDIForm1[] = u"MDIForm1";
+inline constexpr char16_t kFrmBooks[] = u"frmBooks";
+inline constexpr char16_t kFrmSet[] = u"frmSet";
+inline constexpr char16_t kFrmEdit[] = u"frmEdit";
+inline constexpr char16_t kFrmAbout[] = u"frmAbout";
+
+inline QString formName(const char16_t *n) { return QString::fromUtf16(n); }
+
+} // namespace velmora

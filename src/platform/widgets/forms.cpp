@@ -1,0 +1,104 @@
+#include "forms.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <memory>
+
+namespace velmora {
+
+Forms &Forms::instance()
+{
+    static Forms f;
+    return f;
+}
+
+void Forms::registerForm(const QString &name, Kind kind, Factory factory)
+{
+    Entry &e = entries_[name];
+    e.kind = kind;
+    e.factory = std::move(factory);
+}
+
+void Forms::setMdiArea(QMdiArea *area) { mdi_ = area; }
+
+QWidget *Forms::find(const QString &name) const
+{
+    const auto it = entries_.find(name);
+    return it == entries_.end() ? nullptr : it->second.instance.data();
+}
+
+QWidget *Forms::load(const QString &name)
+{
+    const auto it = entries_.find(name);
+    if (it == entries_.end())
+        return nullptr;
+    Entry &e = it->second;
+    if (e.instance)
+        return e.instance;
+    std::unique_ptr<QWidget> w(e.factory());
+    w->setObjectName(name);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto *l = dynamic_cast<FormLoad *>(w.get()))
+        l->formLoad(); // may throw: the half-made form goes with `w`
+    if (e.kind == Kind::MdiChild && mdi_) {
+        QMdiSubWindow *sub = mdi_->addSubWindow(w.get());
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    e.instance = w.release();
+    return e.instance;
+}
+
+QWidget *Forms::show(const QString &name)
+{
+    QWidget *w = load(name);
+    if (!w)
+        return nullptr;
+    QWidget *frame = frameOf(w);
+    frame->show();
+    w->show();
+    frame->raise();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame); sub && mdi_)
+        mdi_->setActiveSubWindow(sub);
+    return w;
+}
+
+QWidget *Forms::showAndFocus(const QString &name)
+{
+    QWidget *w = show(name);
+    if (w) {
+        frameOf(w)->activateWindow();
+        w->setFocus(Qt::OtherFocusReason);
+    }
+    return w;
+}
+
+void Forms::unload(const QString &name)
+{
+    const auto it = entries_.find(name);
+    if (it == entries_.end() || !it->second.instance)
+        return;
+    QWidget *w = it->second.instance;
+    // Forgotten at once, so the next use creates the form anew even before
+    // the event loop has deleted this one (a form may unload itself from
+    // inside its own handler).
+    it->second.instance = nullptr;
+    QWidget *frame = frameOf(w);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->close();
+}
+
+QWidget *Forms::frameOf(QWidget *form) const
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        return sub;
+    return form;
+}
+
+void Forms::reset()
+{
+    for (auto &[name, e] : entries_)
+        delete e.instance.data();
+    entries_.clear();
+}
+
+} // namespace velmora
