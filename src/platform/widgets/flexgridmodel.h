@@ -1,0 +1,40 @@
+#pragma once
+// The table model behind FlexGrid. Grid row 0 and grid column 0 are the
+// fixed header row and column: the view shows them as its horizontal and
+// vertical headers, so model cell (i, j) is grid cell (i + 1, j + 1).
+#include "flexgridstore.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+
+namespace velmora {
+
+class FlexGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit FlexGridModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    const FlexGridStore &store() const { return store_; }
+    // Takes a freshly loaded store in place of the current one.
+    void replace(FlexGridStore &&store);
+    void setCell(int row, int col, QByteArrayView utf8);
+    void setMarked(int row, int col, bool on);
+    void setMarkColor(const QColor &c) { markColor_ = c; }
+    QColor markColor() const { return markColor_; }
+
+private:
+    // Cell writes come in bulk (a whole view's expenses); the view hears of
+    // them once, from the event loop, rather than once per cell.
+    void changedLater();
+
+    FlexGridStore store_;
+    QColor markColor_ = QColor(255, 0, 0);
+    bool changePosted_ = false;
+};
+
+} // namespace velmora
