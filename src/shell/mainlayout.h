@@ -1,0 +1,31 @@
+#pragma once
+// Where the navigation bar's controls go when the main window changes size:
+// the frame follows the window's height, the buttons stay near its top and
+// the user labels and the web link keep their distance from its bottom.
+// Twips, single precision.
+#include <array>
+#include <optional>
+
+namespace velmora {
+
+struct TwipsRect {
+    float left = 0, top = 0, width = 0, height = 0;
+    friend bool operator==(const TwipsRect &, const TwipsRect &) = default;
+};
+
+// The controls in the order they are moved.
+enum NavControl { NavFrame1, NavCommand1, NavCommand2, NavLabel1, NavLabel2, NavHyperLink1, NavCount };
+using NavRects = std::array<TwipsRect, NavCount>;
+using NavMoves = std::array<std::optional<TwipsRect>, NavCount>;
+
+// The six moves for a client height of `clientHeight` twips, given where the
+// controls are now (Frame1, Command1 and Command2 in the panel; the labels
+// and the link in Frame1). A move the window system would refuse (negative
+// width or height) is std::nullopt: that control stays where it is, and the
+// later moves read it there.
+NavMoves layOutNavigation(float clientHeight, const NavRects &current);
+
+// Applies the moves that were made to `rects`.
+void applyMoves(NavRects &rects, const NavMoves &moves);
+
+} // namespace velmora

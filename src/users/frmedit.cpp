@@ -1,0 +1,136 @@
+#include "frmedit.h"
+
+#include "data/mdlsql.h"
+#include "platform/appinfo.h"
+#include "platform/messagebox.h"
+#include "platform/unhandlederror.h"
+#include "platform/widgets/passwordfield.h"
+#include "platform/widgets/twips.h"
+#include "users/encodepwd.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace velmora {
+namespace {
+
+const QColor kLightGrey(224, 224, 224);
+const QColor kLightGreen(192, 255, 192);
+const QString kTitle = QStringLiteral("欢迎使用Velmora's Books");
+
+QRect at(double left, double top, double width, double height) { return twipsToPx(QRectF(left, top, width, height)); }
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(geometry);
+    return l;
+}
+
+QLineEdit *makeTextBox(QWidget *parent, const char *name, QLabel *label, const QColor &background)
+{
+    auto *t = new QLineEdit(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setAccessibleName(label->text());
+    t->setFont(QFont(QStringLiteral("Verdana"), 9));
+    setFieldColours(t, background);
+    return t;
+}
+
+} // namespace
+
+FrmEdit::FrmEdit()
+{
+    setWindowTitle(QStringLiteral("修改密码"));
+    setFont(QFont(QStringLiteral("宋体"), 9));
+    // Room for the controls' fixed places; the form does no resize layout.
+    resize(twipsToPx(4935, 4575));
+
+    Label4 = makeLabel(this, "Label4", QStringLiteral("用户名"), at(960, 720, 615, 255));
+    Text4 = makeTextBox(this, "Text4", Label4, kLightGrey);
+    Text4->setGeometry(at(1680, 720, 2535, 375));
+    Text4->setReadOnly(true);
+    switchInputMethodOff(Text4);
+
+    Label1 = makeLabel(this, "Label1", QStringLiteral("旧密码"), at(960, 1440, 615, 255));
+    Text1 = makeTextBox(this, "Text1", Label1, kLightGrey);
+    Text1->setGeometry(at(1680, 1440, 2535, 375));
+    makePasswordField(Text1, 10);
+
+    Label2 = makeLabel(this, "Label2", QStringLiteral("新密码"), at(960, 2160, 615, 255));
+    Text2 = makeTextBox(this, "Text2", Label2, kLightGreen);
+    Text2->setGeometry(at(1680, 2160, 2535, 375));
+    makePasswordField(Text2, 10);
+
+    Label3 = makeLabel(this, "Label3", QStringLiteral("确认新密码"), at(600, 2880, 975, 255));
+    Text3 = makeTextBox(this, "Text3", Label3, kLightGreen);
+    Text3->setGeometry(at(1680, 2880, 2535, 375));
+    makePasswordField(Text3, 10);
+
+    Command1 = new QPushButton(QStringLiteral("修改"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(at(2760, 3720, 1455, 375));
+    // Enter on the focused button clicks it, as the Enter chain expects; it
+    // is still not the form's default button.
+    Command1->setAutoDefault(true);
+
+    setTabOrder(Text1, Text2);
+    setTabOrder(Text2, Text3);
+    setTabOrder(Text3, Command1);
+    setTabOrder(Command1, Text4);
+    setFocusProxy(Text1);
+
+    for (QLineEdit *t : {Text1, Text2, Text3})
+        t->installEventFilter(this);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+}
+
+void FrmEdit::formLoad()
+{
+    // The signed-in user is whoever the main window's label names.
+    if (auto *user = forms().control<QLabel>(formName(kMDIForm1), QStringLiteral("Label2")))
+        Text4->setText(user->text());
+}
+
+bool FrmEdit::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            QWidget *next = watched == Text1 ? static_cast<QWidget *>(Text2)
+                          : watched == Text2 ? static_cast<QWidget *>(Text3)
+                          : watched == Text3 ? static_cast<QWidget *>(Command1)
+                                             : nullptr;
+            if (next)
+                next->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    // The key itself goes on to the field unchanged.
+    return QWidget::eventFilter(watched, e);
+}
+
+void FrmEdit::Command1_Click()
+{
+    guarded([this] {
+        if (Text2->text() != Text3->text()) {
+            msgBox(QStringLiteral("对不起，两次新密码输入不对称。"), kTitle);
+            return;
+        }
+        const QString user = Text4->text();
+        if (MdlSql::HasRows(data::statements::signIn(user, MdlSql::EncodePwd(Text1->text()))) != 1) {
+            msgBox(QStringLiteral("对不起，旧密码错误。"), kTitle);
+            return;
+        }
+        const QString failure = MdlSql::ExecSql(data::statements::changePassword(MdlSql::EncodePwd(Text3->text()), user));
+        if (failure.isEmpty())
+            msgBox(QStringLiteral("密码修改成功。"), kTitle);
+        Text1->clear();
+        Text2->clear();
+        Text3->clear();
+    });
+}
+
+} // namespace velmora
