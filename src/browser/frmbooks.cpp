@@ -1,0 +1,197 @@
+#include "frmbooks.h"
+
+#include "bookslayout.h"
+#include "bookstexts.h"
+#include "booksview.h"
+#include "data/numbertext.h"
+#include "platform/appinfo.h"
+#include "platform/clock.h"
+#include "platform/unhandlederror.h"
+#include "platform/widgets/datepicker.h"
+#include "platform/widgets/flexgrid.h"
+#include "platform/widgets/twips.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace velmora {
+namespace {
+
+using namespace browser;
+
+constexpr double kClientWidth = 15675;
+constexpr double kClientHeight = 8775;
+
+QString text(const char16_t *t) { return QString::fromUtf16(t); }
+
+void place(QWidget *w, double left, double top, double width, double height)
+{
+    w->setGeometry(twipsToPx(QRectF(left, top, width, height)));
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &caption, const QString &family, bool bold,
+              const QColor &colour, double left, double width)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    QFont f(family);
+    f.setPointSizeF(12);
+    f.setBold(bold);
+    l->setFont(f);
+    if (colour.isValid()) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, colour);
+        l->setPalette(p);
+    }
+    place(l, left, 240, width, 375);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const char16_t *caption, double left, double width)
+{
+    auto *b = new QPushButton(text(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    place(b, left, 360, width, 375);
+    return b;
+}
+
+DatePicker *picker(QWidget *parent, const char *name, const char16_t *accessible, double left)
+{
+    auto *d = new DatePicker(DatePicker::Shows::DateOnly, parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setAccessibleName(text(accessible));
+    place(d, left, 240, 1455, 375);
+    return d;
+}
+
+} // namespace
+
+FrmBooks::FrmBooks(QWidget *parent) : QWidget(parent)
+{
+    createControls();
+    resize(sizeHint());
+}
+
+QSize FrmBooks::sizeHint() const { return twipsToPx(kClientWidth, kClientHeight); }
+
+void FrmBooks::createControls()
+{
+    Picture1 = new QFrame(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    place(Picture1, 120, 120, 15855, 735);
+
+    DTPicker1 = picker(Picture1, "DTPicker1", kStartDateName, 120);
+    DTPicker2 = picker(Picture1, "DTPicker2", kEndDateName, 1680);
+    const QString song = QStringLiteral("宋体"), verdana = QStringLiteral("Verdana");
+    Label1 = label(Picture1, "Label1", text(kStatisticsHeading), song, true, QColor(), 7680, 1215);
+    Label2 = label(Picture1, "Label2", QString(), verdana, false, QColor(255, 0, 0), 8880, 1215);
+    Label3 = label(Picture1, "Label3", text(kBalanceHeading), song, true, QColor(), 9960, 1095);
+    Label4 = label(Picture1, "Label4", QString(), verdana, false, QColor(255, 128, 0), 10680, 855);
+
+    // The buttons belong to the form and lie over the bar.
+    Command1 = button(this, "Command1", kRangeButton, 3480, 735);
+    Command4 = button(this, "Command4", kTodayButton, 4320, 975);
+    Command3 = button(this, "Command3", kAllButton, 5400, 975);
+    Command2 = button(this, "Command2", kDebtsButton, 6480, 735);
+
+    MSHFlexGrid1 = new FlexGrid(this);
+    MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
+    MSHFlexGrid1->setAccessibleName(text(kGridName));
+    place(MSHFlexGrid1, 120, 960, 15855, 8055);
+
+    // Tab indices: grid 0, Command2 4, Command1 5, pickers 6 and 7,
+    // Command3 8, Command4 11 (the bar and the labels take no focus).
+    setTabOrder(MSHFlexGrid1, Command2);
+    setTabOrder(Command2, Command1);
+    setTabOrder(Command1, DTPicker1);
+    setTabOrder(DTPicker1, DTPicker2);
+    setTabOrder(DTPicker2, Command3);
+    setTabOrder(Command3, Command4);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { showView(kRangeCaption); });
+    connect(Command2, &QPushButton::clicked, this, [this] { showView(kDebtsCaption); });
+    connect(Command3, &QPushButton::clicked, this, [this] { showView(kAllCaption); });
+    connect(Command4, &QPushButton::clicked, this, [this] { showView(kTodayCaption); });
+    connect(MSHFlexGrid1, &FlexGrid::DblClick, this, [this] { guarded([this] { openEntry(); }); });
+}
+
+void FrmBooks::showView(const char16_t *caption)
+{
+    guarded([&] {
+        setWindowTitle(text(caption));
+        LoadBooksView();
+        FormatBooksGrid();
+    });
+}
+
+void FrmBooks::LoadBooksView()
+{
+    const data::Statement st = viewStatement(windowTitle(), DTPicker1->Value().date(), DTPicker2->Value().date());
+    loadView(*MSHFlexGrid1, st);
+}
+
+void FrmBooks::FormatBooksGrid()
+{
+    if (const auto total = formatGrid(*MSHFlexGrid1))
+        Label2->setText(data::numberText(*total));
+}
+
+void FrmBooks::formLoad()
+{
+    const QDateTime midnight(today(), QTime(0, 0));
+    DTPicker1->setValue(midnight);
+    DTPicker2->setValue(midnight);
+    LoadBooksView();
+    FormatBooksGrid();
+    if (const auto balance = balanceText()) {
+        Label4->setText(*balance);
+    } else {
+        Label4->setText(QStringLiteral("0"));
+        Label2->setText(QStringLiteral("0"));
+    }
+}
+
+void FrmBooks::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const BooksLayout l = booksLayout(pxToTwips(width()), pxToTwips(height()), pxToTwips(Picture1->height()));
+    Picture1->setGeometry(twipsToPx(l.bar));
+    MSHFlexGrid1->setGeometry(twipsToPx(l.grid));
+}
+
+void FrmBooks::openEntry()
+{
+    const QString set = formName(kFrmSet);
+    QWidget *editor = forms().showAndFocus(set);
+    if (!editor)
+        return;
+    if (auto *del = forms().control<QPushButton>(set, QStringLiteral("Command2")))
+        del->setVisible(true);
+    editor->setWindowTitle(text(kModifyingCaption));
+
+    FlexGrid *g = MSHFlexGrid1;
+    if (g->TextMatrix(g->Row(), 1).isEmpty())
+        return;
+    auto setLine = [&](const char *name, const QString &value) {
+        if (auto *e = forms().control<QLineEdit>(set, QString::fromLatin1(name)))
+            e->setText(value);
+    };
+    setLine("ID", g->TextMatrix(g->Row(), 1));
+    setLine("Text1", g->TextMatrix(g->Row(), 2));
+    QString amount = g->TextMatrix(g->Row(), 3);
+    if (amount.startsWith(u'-'))
+        amount.remove(0, 1);
+    setLine("Text2", amount);
+    // A cell that is no date leaves the editor's date as it was.
+    if (auto *d = forms().control<DatePicker>(set, QStringLiteral("TextDate")))
+        d->setValueText(g->TextMatrix(g->Row(), 4));
+    setLine("Text3", g->TextMatrix(g->Row(), 5));
+    if (auto *k = forms().control<QComboBox>(set, QStringLiteral("Combo1")))
+        k->setCurrentText(g->TextMatrix(g->Row(), 6));
+}
+
+} // namespace velmora
