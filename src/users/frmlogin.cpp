@@ -23,6 +23,14 @@ const QColor kLightGreen(192, 255, 192);
 
 QRect at(double left, double top, double width, double height) { return twipsToPx(QRectF(left, top, width, height)); }
 
+// QFont's constructor takes whole points only.
+QFont pointFont(const QString &family, double points)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    return f;
+}
+
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
     auto *l = new QLabel(text, parent);
@@ -50,7 +58,7 @@ FrmLogin::FrmLogin() : FixedDialog(formName(kFrmLogin), 5790, 3900)
     setFont(QFont(QStringLiteral("宋体"), 9));
 
     Label1 = makeLabel(this, "Label1", QStringLiteral("Velmora's 个人资料管理系统"), at(960, 360, 4575, 615));
-    Label1->setFont(QFont(QStringLiteral("Verdana"), 15.75));
+    Label1->setFont(pointFont(QStringLiteral("Verdana"), 15.75));
 
     lblLabels[0] = makeLabel(this, "lblLabels(0)", QStringLiteral("用户名称(&U):"), at(945, 1230, 1080, 270));
     txtUserName = makeTextBox(this, "txtUserName", QStringLiteral("用户名称"), at(2130, 1200, 2325, 345));
@@ -77,7 +85,7 @@ FrmLogin::FrmLogin() : FixedDialog(formName(kFrmLogin), 5790, 3900)
     const QString web = QString::fromUtf16(kMakerWebAddress);
     HyperLink1->setText(QStringLiteral("了解工具更多情况，欢迎访问 ") + web + QStringLiteral("   by Velmora"));
     HyperLink1->setTarget(QUrl(web));
-    HyperLink1->setFont(QFont(QStringLiteral("MS Sans Serif"), 8.25));
+    HyperLink1->setFont(pointFont(QStringLiteral("MS Sans Serif"), 8.25));
     HyperLink1->setUnderline(true);
     HyperLink1->setNewLinkColour(QColor(192, 0, 0));
     HyperLink1->setVisitedLinkColour(QColor(128, 0, 128));
