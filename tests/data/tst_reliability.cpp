@@ -8,7 +8,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <map>
-#include <optional>
+#include <set>
 #include <thread>
 
 using namespace velmora;
@@ -19,9 +19,11 @@ namespace {
 // What one writer statement leaves in its slot: 0 absent, else the amount.
 int effect(qint64 n) { return n % 3 == 0 ? 1 : n % 3 == 1 ? 2 : ((n / 3) % 2 == 0 ? 0 : 3); }
 
+// The states a slot may be in: one after a statement known to have run;
+// more while statements cut off by a kill may or may not have run.
 struct Slot {
-    int state = 0;              // after the last statement known to have run
-    std::optional<int> maybe;   // a statement cut off by a kill may have run too
+    std::set<int> possible{0};
+    bool mayExist() const { return possible.size() > 1 || *possible.begin() != 0; }
 };
 
 struct Observation {
@@ -41,10 +43,10 @@ Observation readReports(QProcess &p, std::map<qint64, Slot> &expected)
         const qint64 n = words[1].toLongLong();
         o.last = n;
         if (words[0] == "ack") {
-            expected[n / 3] = {effect(n), std::nullopt};
+            expected[n / 3].possible = {effect(n)};
             ++o.acks;
         } else if (words[0] == "skip") {
-            expected[n / 3] = {0, std::nullopt};
+            expected[n / 3].possible = {0};
         } else {
             o.errors << QString::fromUtf8(line);
         }
@@ -77,8 +79,8 @@ void verify(const QString &path, const std::map<qint64, Slot> &expected, const Q
     }
     for (const auto &[slot, s] : expected) {
         const int got = actual.count(slot) ? actual[slot] : 0;
-        QVERIFY2(got == s.state || (s.maybe && got == *s.maybe),
-                 qPrintable(QStringLiteral("slot %1: file has %2, expected %3").arg(slot).arg(got).arg(s.state)));
+        QVERIFY2(s.possible.count(got),
+                 qPrintable(QStringLiteral("slot %1: file has amount %2 (0: no row), which no statement left there").arg(slot).arg(got)));
     }
     for (const auto &[slot, amount] : actual)
         QVERIFY2(expected.count(slot), qPrintable(QStringLiteral("row for slot %1 was never written").arg(slot)));
@@ -122,8 +124,8 @@ void TstReliability::survivesKillsAtRandomMoments()
         // The statement after the last report may have run before the kill.
         const qint64 cut = (o.last >= 0 ? o.last : next - 1) + 1;
         Slot &s = expected[cut / 3];
-        if (cut % 3 == 0 || s.state != 0)
-            s.maybe = effect(cut);
+        if (cut % 3 == 0 || s.mayExist())
+            s.possible.insert(effect(cut));
         next = cut + 1;
         verify(dir_->ledgerPath(), expected, QStringLiteral("e"));
         if (QTest::currentTestFailed())
