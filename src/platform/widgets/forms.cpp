@@ -94,6 +94,16 @@ QWidget *Forms::frameOf(QWidget *form) const
     return form;
 }
 
+QWidget *Forms::owningForm(QObject *w) const
+{
+    for (QObject *o = w ? w->parent() : nullptr; o; o = o->parent()) {
+        const auto it = entries_.find(o->objectName());
+        if (it != entries_.end() && it->second.instance == o)
+            return it->second.instance;
+    }
+    return nullptr;
+}
+
 void Forms::reset()
 {
     for (auto &[name, e] : entries_)

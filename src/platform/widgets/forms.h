@@ -54,13 +54,23 @@ public:
     // form itself).
     QWidget *frameOf(QWidget *form) const;
 
-    // A control of an open form by objectName, or nullptr.
+    // A control of an open form by objectName, or nullptr. Only the form's
+    // own controls count: the main window's MDI area holds other forms
+    // whose controls may carry the same names.
     template <typename T>
     T *control(const QString &form, const QString &name) const
     {
         QWidget *f = find(form);
-        return f ? f->findChild<T *>(name) : nullptr;
+        if (!f)
+            return nullptr;
+        const auto found = f->findChildren<T *>(name);
+        for (T *c : found)
+            if (owningForm(c) == f)
+                return c;
+        return nullptr;
     }
+    // The registered form that `w` belongs to (nearest enclosing one).
+    QWidget *owningForm(QObject *w) const;
 
     // Forgets every registration (tests).
     void reset();
