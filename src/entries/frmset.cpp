@@ -156,11 +156,9 @@ void FrmSet::setTabOrder()
         QWidget::setTabOrder(tabOrder_[i], tabOrder_[i + 1]);
 }
 
-bool FrmSet::focusNextPrevChild(bool next) { return moveFocus(next); }
-
-// Tab cycles through this form's stops alone, whether the form is a window
-// of its own or a child of the main window's MDI area; hidden buttons and
-// the entry number are passed over.
+// The same walk as Qt's own Tab through the order set above, for the date
+// field, which leaves by it instead of walking its sections: hidden buttons
+// and the entry number are passed over, and the walk stays in this form.
 bool FrmSet::moveFocus(bool forward)
 {
     const QWidget *focus = QApplication::focusWidget();

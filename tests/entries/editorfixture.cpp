@@ -18,7 +18,12 @@ EditorFixture::EditorFixture() : area_(std::make_unique<QMdiArea>())
     dir.createLedger();
     forms().reset();
     forms().registerForm(formName(kFrmSet), Forms::Kind::MdiChild, [] { return new FrmSet; });
-    forms().registerForm(formName(kFrmBooks), Forms::Kind::MdiChild, [] { return new QWidget; });
+    forms().registerForm(formName(kFrmBooks), Forms::Kind::MdiChild, [] {
+        // A field of its own, so a Tab that escaped the editor would land there.
+        auto *browser = new QWidget;
+        new QLineEdit(browser);
+        return browser;
+    });
     forms().setMdiArea(area_.get());
     area_->resize(1400, 900);
     area_->show();
