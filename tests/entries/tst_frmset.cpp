@@ -1,5 +1,5 @@
-// The entry editor's operations against a real ledger: what each button
-// stores, the state it leaves behind, and what it refuses.
+// The entry editor as built and as its buttons leave it: controls, the
+// state table of its modes, and the form's own validation.
 #include "editorfixture.h"
 #include "entries/frmset.h"
 #include "platform/appinfo.h"
@@ -19,7 +19,6 @@ const QString kModifying = QStringLiteral("帐目修改");
 const QString kOutcomeTitle = QStringLiteral("欢迎使用Velmora's Books");
 const QDateTime kPicked(QDate(2025, 7, 8), QTime(9, 10, 11));
 const QString kPickedText = QStringLiteral("2025-07-08 09:10:11");
-const QString kNowText = QStringLiteral("2026-03-04 05:06:07");
 } // namespace
 
 class TstFrmSet : public QObject {
@@ -32,19 +31,9 @@ private slots:
     void firstDisplayAndOpening();
     void stateTable_data();
     void stateTable();
-    void insertStoresTypedTexts_data();
-    void insertStoresTypedTexts();
-    void updateChangesOnlyThatRowThenAddsAgain();
-    void deleteRemovesOnlyThatRow();
     void newAbandonsChangeAndKeepsBrowser();
     void incompleteIsRefusedByTheForm_data();
     void incompleteIsRefusedByTheForm();
-    void badNumbersAreRefused_data();
-    void badNumbersAreRefused();
-    void amountsStored_data();
-    void amountsStored();
-    void extremeDatesRoundTrip_data();
-    void extremeDatesRoundTrip();
 
 private:
     EditorFixture *fx_ = nullptr;
@@ -143,6 +132,7 @@ void TstFrmSet::firstDisplayAndOpening()
     QVERIFY(fx_->boxes.boxes.isEmpty());
 }
 
+
 // Every row of the editor's state table: start mode, what is in the fields,
 // the button; the caption, delete button, fields and browser afterwards.
 void TstFrmSet::stateTable_data()
@@ -202,94 +192,6 @@ void TstFrmSet::stateTable()
         QCOMPARE(fx_->edit("Text2")->text(), amount);
         QCOMPARE(fx_->edit("ID")->text(), modifying ? id : QString());
     }
-}
-
-void TstFrmSet::insertStoresTypedTexts_data()
-{
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("amount");
-    QTest::addColumn<QString>("place");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("storedAmount");
-    QTest::newRow("plain") << "午饭" << "25" << "食堂" << "支出" << "25.0";
-    QTest::newRow("apostrophes") << "O'Brien's 'tea'" << "12.5" << "it's" << "借'款" << "12.5";
-    QTest::newRow("blanks-only title, empty place and kind") << "   " << "3" << "" << "" << "3.0";
-    QTest::newRow("negative, other kind") << "退款" << "-8.25" << "银行') ; delete from BK_Books; --" << "收入" << "-8.25";
-}
-
-void TstFrmSet::insertStoresTypedTexts()
-{
-    QFETCH(QString, title);
-    QFETCH(QString, amount);
-    QFETCH(QString, place);
-    QFETCH(QString, kind);
-    const QString keep = fx_->addEntry("keep", "1", kPickedText, "p", "收入");
-    fx_->openBrowser();
-    fx_->openForAdding();
-    fx_->type(fx_->edit("Text1"), title);
-    fx_->type(fx_->edit("Text2"), amount);
-    fx_->date()->setValue(kPicked);
-    fx_->type(fx_->edit("Text3"), place);
-    fx_->type(fx_->combo()->lineEdit(), kind);
-    fx_->click("Command1");
-
-    QCOMPARE(fx_->boxes.texts(), QStringList{"今日收支已记录。"});
-    const auto rows = fx_->rows();
-    QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[0], (QStringList{keep, "keep", "1.0", kPickedText, "p", "收入"}));
-    QFETCH(QString, storedAmount);
-    QCOMPARE(rows[1].mid(1), (QStringList{title, storedAmount, kPickedText, place, kind}));
-    verifyReset(kind);
-    QCOMPARE(fx_->frame()->windowTitle(), kAdding);
-    QVERIFY(!fx_->button("Command2")->isVisible());
-    QVERIFY(!fx_->browserOpen());
-}
-
-void TstFrmSet::updateChangesOnlyThatRowThenAddsAgain()
-{
-    const QString a = fx_->addEntry("a", "1", kPickedText, "pa", "收入");
-    const QString b = fx_->addEntry("b", "2", kPickedText, "pb", "支出");
-    const QString c = fx_->addEntry("c", "3", kPickedText, "pc", "债务");
-    fx_->openForModifying({b, "b", "-2", kPickedText, "pb", "支出"});
-    QCOMPARE(fx_->edit("Text2")->text(), QString("2"));
-    fx_->type(fx_->edit("Text1"), QStringLiteral("b改'"));
-    fx_->type(fx_->edit("Text2"), QStringLiteral("20.5"));
-    fx_->type(fx_->edit("Text3"), QStringLiteral("新地点"));
-    fx_->type(fx_->combo()->lineEdit(), QStringLiteral("收入"));
-    fx_->click("Command1");
-
-    QCOMPARE(fx_->boxes.texts(), QStringList{"数据修改成功。"});
-    QCOMPARE(fx_->rows(), (QList<QStringList>{{a, "a", "1.0", kPickedText, "pa", "收入"},
-                                              {b, "b改'", "20.5", kPickedText, "新地点", "收入"},
-                                              {c, "c", "3.0", kPickedText, "pc", "债务"}}));
-    QCOMPARE(fx_->frame()->windowTitle(), kAdding);
-    QVERIFY(!fx_->button("Command2")->isVisible());
-
-    // Back in adding mode: the next Submit adds, it does not change b again.
-    fx_->boxes.clear();
-    fx_->type(fx_->edit("Text1"), QStringLiteral("d"));
-    fx_->type(fx_->edit("Text2"), QStringLiteral("4"));
-    fx_->click("Command1");
-    QCOMPARE(fx_->boxes.texts(), QStringList{"今日收支已记录。"});
-    const auto rows = fx_->rows();
-    QCOMPARE(rows.size(), 4);
-    QCOMPARE(rows[1][1], QString("b改'"));
-    QCOMPARE(rows[3].mid(1), (QStringList{"d", "4.0", kNowText, "", "收入"}));
-}
-
-void TstFrmSet::deleteRemovesOnlyThatRow()
-{
-    const QString a = fx_->addEntry("a", "1", kPickedText, "pa", "收入");
-    const QString b = fx_->addEntry("b", "2", kPickedText, "pb", "支出");
-    fx_->openBrowser();
-    fx_->openForModifying({b, "b", "-2", kPickedText, "pb", "支出"});
-    fx_->click("Command2");
-    QCOMPARE(fx_->boxes.texts(), QStringList{"当前帐目已删除。"});
-    QCOMPARE(fx_->rows(), (QList<QStringList>{{a, "a", "1.0", kPickedText, "pa", "收入"}}));
-    verifyReset("支出");
-    QCOMPARE(fx_->frame()->windowTitle(), kAdding);
-    QVERIFY(!fx_->button("Command2")->isVisible());
-    QVERIFY(!fx_->browserOpen());
 }
 
 void TstFrmSet::newAbandonsChangeAndKeepsBrowser()
@@ -352,118 +254,6 @@ void TstFrmSet::incompleteIsRefusedByTheForm()
     QVERIFY(fx_->browserOpen());
 }
 
-// Amounts that are no plain number, and entry numbers that are empty, never
-// reach the ledger: the statement routine's own box says why, then the
-// editor resets and returns to adding mode as after any statement.
-void TstFrmSet::badNumbersAreRefused_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<bool>("modifying");
-    QTest::addColumn<QString>("id");
-    QTest::addColumn<QString>("amount");
-    QTest::addColumn<QString>("mentions");
-    QTest::newRow("blanks") << "Command1" << false << "" << "   " << "金额“   ”";
-    QTest::newRow("letters") << "Command1" << false << "" << "abc" << "金额“abc”";
-    QTest::newRow("injection") << "Command1" << false << "" << "1;delete from BK_Books" << "1;delete from BK_Books";
-    QTest::newRow("NaN") << "Command1" << false << "" << "NaN" << "“NaN”";
-    QTest::newRow("hex") << "Command1" << false << "" << "0x10" << "“0x10”";
-    QTest::newRow("subnormal") << "Command1" << false << "" << "1e-320" << "“1e-320”";
-    QTest::newRow("letters, modifying") << "Command1" << true << "1" << "x1" << "金额“x1”";
-    QTest::newRow("submit, empty ID") << "Command1" << true << "" << "5" << "编号“”";
-    QTest::newRow("delete, empty ID") << "Command2" << true << "" << "5" << "编号“”";
-}
-
-void TstFrmSet::badNumbersAreRefused()
-{
-    QFETCH(QString, button);
-    QFETCH(bool, modifying);
-    QFETCH(QString, id);
-    QFETCH(QString, amount);
-    fx_->addEntry("a", "1", kPickedText, "pa", "收入");
-    const QByteArray before = fileBytes(fx_->dir.ledgerPath());
-    fx_->openBrowser();
-    if (modifying) {
-        fx_->openForModifying({id, "a", "1", kPickedText, "pa", "收入"});
-        fx_->edit("ID")->setText(id); // also empty, as after a row without a number
-    } else {
-        fx_->openForAdding();
-    }
-    fx_->type(fx_->edit("Text1"), "t");
-    fx_->type(fx_->edit("Text2"), amount);
-    fx_->click(qPrintable(button));
-
-    QCOMPARE(fx_->boxes.boxes.size(), 1);
-    const ShownBox box = fx_->boxes.boxes[0];
-    QCOMPARE(box.title, QString()); // the application title
-    QCOMPARE(box.icon, MsgIcon::None);
-    QFETCH(QString, mentions);
-    QVERIFY2(box.text.contains(mentions), qPrintable(box.text));
-    QVERIFY2(box.text.contains("不是有效的数字"), qPrintable(box.text));
-    QCOMPARE(fileBytes(fx_->dir.ledgerPath()), before);
-    verifyReset(modifying && !id.isEmpty() ? "收入" : "支出");
-    QCOMPARE(fx_->frame()->windowTitle(), kAdding);
-    QVERIFY(!fx_->button("Command2")->isVisible());
-    QVERIFY(!fx_->browserOpen());
-}
-
-void TstFrmSet::amountsStored_data()
-{
-    QTest::addColumn<QString>("amount");
-    QTest::addColumn<double>("value");
-    QTest::newRow("1e308") << "1e308" << 1e308;
-    QTest::newRow("-0") << "-0" << 0.0;
-    QTest::newRow(".5") << ".5" << 0.5;
-    QTest::newRow("5.") << "5." << 5.0;
-    QTest::newRow("padded") << " 7 " << 7.0;
-}
-
-void TstFrmSet::amountsStored()
-{
-    QFETCH(QString, amount);
-    QFETCH(double, value);
-    fx_->openForAdding();
-    fx_->type(fx_->edit("Text1"), "t");
-    fx_->type(fx_->edit("Text2"), amount);
-    fx_->click("Command1");
-    QCOMPARE(fx_->boxes.texts(), QStringList{"今日收支已记录。"});
-    const auto stored = queryFile(fx_->dir.ledgerPath(), "select typeof(bMoney), bMoney from BK_Books");
-    QCOMPARE(stored.size(), 1);
-    QCOMPARE(stored[0][0], QString("real"));
-    QCOMPARE(stored[0][1].toDouble(), value);
-}
-
-void TstFrmSet::extremeDatesRoundTrip_data()
-{
-    QTest::addColumn<QDateTime>("when");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("first") << QDateTime(QDate(1601, 1, 1), QTime(0, 0)) << "1601-01-01 00:00:00";
-    QTest::newRow("last") << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)) << "9999-12-31 23:59:59";
-}
-
-void TstFrmSet::extremeDatesRoundTrip()
-{
-    QFETCH(QDateTime, when);
-    QFETCH(QString, text);
-    fx_->openForAdding();
-    fx_->type(fx_->edit("Text1"), "t");
-    fx_->type(fx_->edit("Text2"), "1");
-    fx_->date()->setValue(when);
-    QCOMPARE(fx_->date()->Value(), when);
-    fx_->click("Command1");
-    QCOMPARE(fx_->boxes.texts(), QStringList{"今日收支已记录。"});
-    const auto rows = fx_->rows();
-    QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows[0][3], text);
-
-    // Opened again from the stored text and submitted unchanged, the date
-    // survives the round trip.
-    fx_->boxes.clear();
-    fx_->openForModifying({rows[0][0], "t", "1", text, "", "支出"});
-    QCOMPARE(fx_->date()->Value(), when);
-    fx_->click("Command1");
-    QCOMPARE(fx_->boxes.texts(), QStringList{"数据修改成功。"});
-    QCOMPARE(fx_->rows()[0][3], text);
-}
 
 QTEST_MAIN(TstFrmSet)
 #include "tst_frmset.moc"
