@@ -77,8 +77,8 @@ FrmLogin::FrmLogin() : FixedDialog(formName(kFrmLogin), 5790, 3900)
     cmdCancel = new QPushButton(QStringLiteral("取消"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(at(3240, 2640, 1140, 390));
-    // Only cmdOK takes Enter; Esc reaches reject(), which cancels.
-    cmdCancel->setAutoDefault(false);
+    // Enter clicks whichever button has the focus, cmdOK everywhere else;
+    // Esc reaches reject(), which cancels.
 
     HyperLink1 = new HyperLink(this);
     HyperLink1->setObjectName(QStringLiteral("HyperLink1"));

@@ -248,6 +248,7 @@ void TstFrmLogin::leaving_data()
     QTest::newRow("Esc") << "esc";
     QTest::newRow("cancel button") << "cancel";
     QTest::newRow("close box") << "close";
+    QTest::newRow("Enter on the focused cancel button") << "enterOnCancel";
 }
 
 void TstFrmLogin::leaving()
@@ -260,7 +261,10 @@ void TstFrmLogin::leaving()
         QTest::keyClick(login_->txtPassword, Qt::Key_Escape);
     else if (how == "cancel")
         QTest::mouseClick(login_->cmdCancel, Qt::LeftButton);
-    else
+    else if (how == "enterOnCancel") {
+        login_->cmdCancel->setFocus();
+        QTest::keyClick(login_->cmdCancel, Qt::Key_Return);
+    } else
         login_->close();
     flushDeletes();
     QVERIFY(!dialog);
