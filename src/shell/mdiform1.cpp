@@ -1,5 +1,6 @@
 #include "mdiform1.h"
 
+#include "appicon.h"
 #include "platform/appinfo.h"
 #include "platform/unhandlederror.h"
 #include "platform/widgets/forms.h"
@@ -8,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -35,6 +37,10 @@ QAction *separator(QMenu *menu, const char *name)
 MDIForm1::MDIForm1()
 {
     setWindowTitle(QStringLiteral("Velmora's Book"));
+    QIcon icon;
+    for (int size : {16, 24, 32, 48})
+        icon.addPixmap(velmoraIcon(size));
+    setWindowIcon(icon);
     buildMenus();
 
     // No layout manager: the panel and the MDI area are placed by hand on
