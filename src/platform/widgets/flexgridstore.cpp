@@ -1,5 +1,6 @@
 #include "flexgridstore.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -58,13 +59,17 @@ void FlexGridStore::reset(int cols)
     rowLoc_.clear();
     marks_.clear();
     textBytes_ = 0;
+    liveBytes_ = 0;
+    wasteBytes_ = 0;
 }
 
 char *FlexGridStore::reserve(std::size_t bytes, std::uint64_t &loc)
 {
     if (chunks_.empty() || chunks_.back().size - chunks_.back().used < bytes) {
-        // A row larger than a chunk gets a chunk of its own size.
-        const std::size_t size = bytes > kChunkBytes ? bytes : kChunkBytes;
+        // Chunks grow with the store, so a small view takes little memory;
+        // a row larger than a chunk gets a chunk of its own size.
+        const std::size_t grown = std::clamp(liveBytes_ / 4, kMinChunkBytes, kChunkBytes);
+        const std::size_t size = std::max(bytes, grown);
         Chunk c;
         c.data.reset(static_cast<char *>(std::malloc(size)));
         if (!c.data)
@@ -95,6 +100,7 @@ void FlexGridStore::writeRow(int row, const QByteArrayView *cells, int count, bo
             std::memcpy(p, cells[c].data(), std::size_t(cells[c].size()));
         p += cells[c].size();
     }
+    liveBytes_ += bytes;
     if (append) {
         rowLoc_.push_back(loc);
         marks_.push_back(0);
@@ -161,8 +167,38 @@ void FlexGridStore::setCell(int row, int col, QByteArrayView utf8)
         cells[std::size_t(c)] = cell(row, c);
     textBytes_ -= std::size_t(cells[std::size_t(col)].size());
     textBytes_ += std::size_t(utf8.size());
+    const std::size_t old = rowBytes(rowStart(row), cols_);
     cells[std::size_t(col)] = utf8;
     writeRow(row, cells.data(), cols_, false);
+    liveBytes_ -= old;
+    wasteBytes_ += old;
+    if (wasteBytes_ > liveBytes_ / 4 && wasteBytes_ > (std::size_t(1) << 20))
+        compact();
+}
+
+std::size_t FlexGridStore::rowBytes(const char *start, int cols)
+{
+    const char *p = start;
+    std::size_t text = 0, v = 0;
+    for (int c = 0; c < cols; ++c) {
+        p = getVarint(p, v);
+        text += v;
+    }
+    return std::size_t(p - start) + text;
+}
+
+void FlexGridStore::compact()
+{
+    // Every row moves to fresh chunks, in row order; the old chunks go
+    // when `old` does.
+    std::vector<Chunk> old;
+    old.swap(chunks_);
+    for (std::uint64_t &loc : rowLoc_) {
+        const char *from = old[std::size_t(loc >> 32)].data.get() + (loc & 0xffffffffu);
+        const std::size_t bytes = rowBytes(from, cols_);
+        std::memcpy(reserve(bytes, loc), from, bytes);
+    }
+    wasteBytes_ = 0;
 }
 
 bool FlexGridStore::marked(int row, int col) const

@@ -4,8 +4,9 @@
 // two chunks): first the UTF-8 length of each cell as a varint, then the
 // cells' UTF-8 texts back to back. A row is found through one 64-bit
 // location (chunk << 32 | offset). Changing a cell writes a fresh copy of
-// its row at the end of the arena and repoints the row; the old copy stays
-// behind as waste until the next binding. Marks (the red cells) are one
+// its row at the end of the arena and repoints the row; the old copies are
+// waste, and once they pass a quarter of the live rows the arena is
+// compacted, so rewriting every expense of a view costs little memory. Marks (the red cells) are one
 // bitmask byte per row, so only columns 0..7 can carry a mark.
 #include <QByteArrayView>
 #include <cstdint>
@@ -17,6 +18,7 @@ namespace velmora {
 class FlexGridStore {
 public:
     static constexpr std::size_t kChunkBytes = std::size_t(4) << 20;
+    static constexpr std::size_t kMinChunkBytes = std::size_t(64) << 10;
     static constexpr int kMarkableCols = 8;
 
     FlexGridStore() = default;
@@ -60,6 +62,8 @@ private:
     };
 
     char *reserve(std::size_t bytes, std::uint64_t &loc);
+    static std::size_t rowBytes(const char *start, int cols);
+    void compact();
     const char *rowStart(int row) const;
     void writeRow(int row, const QByteArrayView *cells, int count, bool append);
 
@@ -68,6 +72,8 @@ private:
     std::vector<std::uint64_t> rowLoc_;
     std::vector<std::uint8_t> marks_;
     std::size_t textBytes_ = 0;
+    std::size_t liveBytes_ = 0;  // the rows' current copies
+    std::size_t wasteBytes_ = 0; // their old copies
 };
 
 } // namespace velmora
