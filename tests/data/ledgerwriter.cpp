@@ -4,6 +4,10 @@
 // without error (or "err N <description>" when it failed).
 //
 //   ledgerwriter DIRECTORY FIRST COUNT [PREFIX]
+//   ledgerwriter DIRECTORY lock MILLISECONDS
+//
+// The second form holds the ledger locked exclusively, as another program
+// might, printing "locked" once it has the lock.
 //
 // Statement N works on slot N / 3, named PREFIX + slot: N % 3 == 0 inserts
 // it with amount 1, 1 sets its amount to 2, 2 deletes it for even slots and
@@ -12,6 +16,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include "data/sqlitehandles.h"
+
+#include <QThread>
 #include <cstdio>
 
 using namespace velmora;
@@ -23,6 +30,16 @@ int main(int argc, char **argv)
     if (args.size() < 4)
         return 2;
     QDir::setCurrent(args.at(1));
+    if (args.at(2) == QStringLiteral("lock")) {
+        data::SqliteDb db;
+        if (db.open("ace_ini.ycd", SQLITE_OPEN_READWRITE) != SQLITE_OK
+            || sqlite3_exec(db.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return 1;
+        std::printf("locked\n");
+        std::fflush(stdout);
+        QThread::msleep(args.at(3).toULong());
+        return 0;
+    }
     const qint64 first = args.at(2).toLongLong();
     const qint64 count = args.at(3).toLongLong();
     const QString prefix = args.size() > 4 ? args.at(4) : QStringLiteral("e");
