@@ -111,6 +111,9 @@ void FrmSet::createControls()
     // listed kind, and no typed text added to the list.
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setCompleter(nullptr);
+    // Like the text boxes: a long kind is stored whole, never cut at Qt's
+    // default of 32767 characters.
+    Combo1->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     Combo1->addItems({t(entries::kKindExpense), t(entries::kKindIncome), t(entries::kKindDebt)});
     Combo1->setCurrentIndex(0);
     Combo1->setAccessibleName(Label6->text());

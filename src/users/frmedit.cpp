@@ -8,6 +8,7 @@
 #include "platform/widgets/twips.h"
 #include "users/encodepwd.h"
 
+#include <limits>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,8 @@ FrmEdit::FrmEdit()
 
     Label4 = makeLabel(this, "Label4", QStringLiteral("用户名"), at(960, 720, 615, 255));
     Text4 = makeTextBox(this, "Text4", Label4, kLightGrey);
+    // A user name has no length limit: never cut it at Qt's default.
+    Text4->setMaxLength(std::numeric_limits<int>::max());
     Text4->setGeometry(at(1680, 720, 2535, 375));
     Text4->setReadOnly(true);
     switchInputMethodOff(Text4);

@@ -10,6 +10,7 @@
 #include "platform/widgets/twips.h"
 #include "users/encodepwd.h"
 
+#include <limits>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +63,8 @@ FrmLogin::FrmLogin() : FixedDialog(formName(kFrmLogin), 5790, 3900)
 
     lblLabels[0] = makeLabel(this, "lblLabels(0)", QStringLiteral("用户名称(&U):"), at(945, 1230, 1080, 270));
     txtUserName = makeTextBox(this, "txtUserName", QStringLiteral("用户名称"), at(2130, 1200, 2325, 345));
+    // A user name has no length limit: never cut it at Qt's default.
+    txtUserName->setMaxLength(std::numeric_limits<int>::max());
     lblLabels[0]->setBuddy(txtUserName);
 
     lblLabels[1] = makeLabel(this, "lblLabels(1)", QStringLiteral("密码(&P):"), at(945, 1860, 1080, 270));
