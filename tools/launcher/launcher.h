@@ -1,0 +1,39 @@
+#pragma once
+// The desktop launcher: the program finds its ledger ace_ini.ycd in the
+// working directory, so the launcher starts it in the user's own ledger
+// directory, and offers to create the ledger there (through
+// velmora-newledger) when there is none yet. An existing ledger is never
+// replaced or written to.
+#include <QProcessEnvironment>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace velmora::launcher {
+
+inline constexpr char16_t kLedgerFileName[] = u"ace_ini.ycd";
+
+// $XDG_DATA_HOME/velmora-books, or ~/.local/share/velmora-books when
+// XDG_DATA_HOME is unset or not an absolute path (as the XDG rules ask).
+QString ledgerDirectory(const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
+
+struct NewUser {
+    QString name;
+    QString password; // plain; the tool scrambles it
+};
+
+struct LaunchConfig {
+    QString dataDir;
+    QString programPath;   // velmora-books
+    QString newLedgerPath; // velmora-newledger
+    // Asked only when the directory holds no ledger; nullopt when the user
+    // declines.
+    std::function<std::optional<NewUser>(const QString &dataDir)> askNewUser;
+};
+
+enum class Outcome { Started, Declined, Failed };
+
+// Every failure has been reported in a message box when this returns.
+Outcome launch(const LaunchConfig &config);
+
+} // namespace velmora::launcher

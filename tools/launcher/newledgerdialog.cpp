@@ -1,0 +1,127 @@
+#include "newledgerdialog.h"
+
+#include "platform/messagebox.h"
+#include "platform/widgets/passwordfield.h"
+#include "platform/widgets/twips.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace velmora::launcher {
+namespace {
+
+const QString kTitle = QStringLiteral("创建帐本");
+// The login dialog takes at most this many password characters; a longer
+// password could never be typed there.
+constexpr int kPasswordMaxLength = 10;
+
+QRect at(double left, double top, double width, double height) { return twipsToPx(QRectF(left, top, width, height)); }
+
+QLineEdit *makeField(QWidget *parent, const char *name, QLabel *label, const QRect &geometry)
+{
+    auto *t = new QLineEdit(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    // The accessible name is the label's text without its access-key mark.
+    t->setAccessibleName(label->text().section(QLatin1Char('('), 0, 0));
+    t->setGeometry(geometry);
+    label->setBuddy(t);
+    return t;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(geometry);
+    return l;
+}
+
+} // namespace
+
+NewLedgerDialog::NewLedgerDialog(const QString &dataDir, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("NewLedgerDialog"));
+    setWindowTitle(kTitle);
+    setFont(QFont(QStringLiteral("宋体"), 9));
+    setFixedSize(twipsToPx(7200, 4500));
+
+    const QString dir = QDir::toNativeSeparators(dataDir);
+    lblExplain = makeLabel(this, "lblExplain",
+                           QStringLiteral("帐本目录 %1 中还没有帐本文件 ace_ini.ycd。\n"
+                                          "请输入新帐本的用户名称和密码，登录时要用到它们。\n"
+                                          "也可以在终端中用建帐工具创建：\n"
+                                          "velmora-newledger \"%1\" 用户名称 密码")
+                               .arg(dir),
+                           at(360, 240, 6480, 1560));
+    lblExplain->setWordWrap(true);
+    lblExplain->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    lblLabels[0] = makeLabel(this, "lblLabels(0)", QStringLiteral("用户名称(&U):"), at(360, 2010, 1500, 270));
+    txtUserName = makeField(this, "txtUserName", lblLabels[0], at(1980, 1965, 3000, 345));
+    switchInputMethodOff(txtUserName);
+    lblLabels[1] = makeLabel(this, "lblLabels(1)", QStringLiteral("密码(&P):"), at(360, 2550, 1500, 270));
+    txtPassword = makeField(this, "txtPassword", lblLabels[1], at(1980, 2505, 3000, 345));
+    makePasswordField(txtPassword, kPasswordMaxLength);
+    lblLabels[2] = makeLabel(this, "lblLabels(2)", QStringLiteral("确认密码(&C):"), at(360, 3090, 1500, 270));
+    txtConfirm = makeField(this, "txtConfirm", lblLabels[2], at(1980, 3045, 3000, 345));
+    makePasswordField(txtConfirm, kPasswordMaxLength);
+
+    cmdOK = new QPushButton(QStringLiteral("创建"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(at(3960, 3780, 1260, 390));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(at(5460, 3780, 1260, 390));
+
+    setTabOrder(txtUserName, txtPassword);
+    setTabOrder(txtPassword, txtConfirm);
+    setTabOrder(txtConfirm, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+    txtUserName->setFocus();
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+NewUser NewLedgerDialog::user() const { return {txtUserName->text(), txtPassword->text()}; }
+
+void NewLedgerDialog::cmdOK_Click()
+{
+    // The login dialog compares the name exactly as typed, so blanks at
+    // either end would make a name nobody can sign in with by accident.
+    const QString name = txtUserName->text();
+    QLineEdit *wrong = nullptr;
+    if (name.trimmed().isEmpty()) {
+        msgBox(QStringLiteral("请输入用户名称。"), kTitle);
+        wrong = txtUserName;
+    } else if (name.trimmed() != name) {
+        msgBox(QStringLiteral("用户名称的开头和结尾不能有空格。"), kTitle);
+        wrong = txtUserName;
+    } else if (txtPassword->text().isEmpty()) {
+        msgBox(QStringLiteral("请输入密码。"), kTitle);
+        wrong = txtPassword;
+    } else if (txtPassword->text() != txtConfirm->text()) {
+        msgBox(QStringLiteral("两次输入的密码不一致，请重新输入。"), kTitle);
+        txtConfirm->clear();
+        wrong = txtConfirm;
+    }
+    if (wrong) {
+        wrong->setFocus();
+        wrong->selectAll();
+        return;
+    }
+    accept();
+}
+
+std::optional<NewUser> askNewUser(const QString &dataDir)
+{
+    NewLedgerDialog dialog(dataDir);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.user();
+}
+
+} // namespace velmora::launcher
