@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch root and checks what a desktop sees
+# (desktop entry, metainfo, icons), then builds the Debian package and
+# checks its files and dependencies. Fails on the first thing missing.
+#
+#   packaging/check-package.sh BUILD_DIR
+set -euo pipefail
+build=$(readlink -f "${1:?usage: check-package.sh BUILD_DIR}")
+app_id=org.example.VelmoraBooks
+sizes=(16 22 24 32 48 64 128 256)
+failures=0
+problem() { echo "MISSING: $*" >&2; failures=$((failures + 1)); }
+
+cmake --build "$build" -j 2 --target velmora-books velmora-newledger velmora-launcher velmora_icons
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+DESTDIR="$stage/root" cmake --install "$build" --prefix /usr >/dev/null
+root=$stage/root/usr
+
+echo "== desktop entry"
+desktop-file-validate "$root/share/applications/$app_id.desktop"
+grep -q '^Exec=velmora-launcher$' "$root/share/applications/$app_id.desktop" || problem "Exec=velmora-launcher"
+echo "== metainfo"
+appstreamcli validate --no-net "$root/share/metainfo/$app_id.metainfo.xml"
+echo "== icons"
+for s in "${sizes[@]}"; do
+  png=$root/share/icons/hicolor/${s}x${s}/apps/$app_id.png
+  if [ ! -f "$png" ]; then problem "$png"; continue; fi
+  file -b "$png" | grep -q "PNG image data, $s x $s," || problem "$png is not a $s x $s PNG: $(file -b "$png")"
+done
+
+echo "== Debian package"
+(cd "$build" && cpack -G DEB -B "$stage/deb" >/dev/null)
+deb=$(ls "$stage"/deb/velmora-books_*.deb)
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+expected=(./usr/bin/velmora-books ./usr/bin/velmora-newledger ./usr/bin/velmora-launcher
+          ./usr/share/applications/$app_id.desktop ./usr/share/metainfo/$app_id.metainfo.xml
+          ./usr/share/doc/velmora-books/packaging.md)
+for s in "${sizes[@]}"; do expected+=("./usr/share/icons/hicolor/${s}x${s}/apps/$app_id.png"); done
+for f in "${expected[@]}"; do
+  grep -qxF "$f" <<<"$contents" || problem "$f in $(basename "$deb")"
+done
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
+for p in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins libsqlite3-0 fonts-noto-cjk fonts-dejavu-core libc6 libstdc++6; do
+  grep -qxF "$p" <<<"$names" || problem "dependency $p"
+done
+[ "$(dpkg-deb -f "$deb" Package)" = velmora-books ] || problem "package name velmora-books"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || problem "architecture"
+dpkg-deb -I "$deb" >/dev/null
+# What apt would do with it here (nothing is installed).
+if command -v apt-get >/dev/null; then
+  apt-get install -s -q "$deb" >"$stage/apt.log" 2>&1 || { cat "$stage/apt.log" >&2; problem "apt-get install -s $(basename "$deb")"; }
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "packaging check: $failures problem(s)" >&2
+  exit 1
+fi
+echo "packaging check passed: $(basename "$deb")"
