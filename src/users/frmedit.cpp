@@ -48,7 +48,7 @@ FrmEdit::FrmEdit()
     setWindowTitle(QStringLiteral("修改密码"));
     setFont(QFont(QStringLiteral("宋体"), 9));
     // Room for the controls' fixed places; the form does no resize layout.
-    resize(twipsToPx(4935, 4575));
+    resize(sizeHint());
 
     Label4 = makeLabel(this, "Label4", QStringLiteral("用户名"), at(960, 720, 615, 255));
     Text4 = makeTextBox(this, "Text4", Label4, kLightGrey);
@@ -90,6 +90,8 @@ FrmEdit::FrmEdit()
         t->installEventFilter(this);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
+
+QSize FrmEdit::sizeHint() const { return twipsToPx(4935, 4575); }
 
 void FrmEdit::formLoad()
 {

@@ -16,6 +16,9 @@ class FrmEdit : public QWidget, public FormLoad {
 public:
     FrmEdit();
     void formLoad() override;
+    // The designed client size: the MDI area sizes a new child window from
+    // its sizeHint, not from an earlier resize().
+    QSize sizeHint() const override;
 
     QLabel *Label4 = nullptr;
     QLineEdit *Text4 = nullptr;
