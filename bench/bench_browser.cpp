@@ -1,7 +1,10 @@
 // Times the ledger browser's load against the bare cost of reading the same
 // rows from SQLite, for ledgers of 10,000 to 1,000,000 entries, and reports
-// the memory the grid takes. Usage: bench_browser [rows...]
+// the memory the grid takes. Usage: bench_browser [--breakdown[=runs]]
+// [rows...] (--breakdown adds the load's phases, timed one by one, best of
+// 3 runs unless told; many runs make a profile of the load alone).
 #include "benchledger.h"
+#include "breakdown.h"
 #include "browser/frmbooks.h"
 #include "data/mdlsql.h"
 #include "platform/widgets/flexgrid.h"
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -47,6 +51,7 @@ struct Result {
     long rssBefore = 0, rssAfter = 0, peak = 0;
     std::size_t gridBytes = 0, textBytes = 0;
     int gridRows = 0;
+    std::string phases;
 };
 
 template <typename F>
@@ -62,7 +67,7 @@ double bestOf3(F &&f)
     return best;
 }
 
-Result run(int rows)
+Result run(int rows, int breakdownRuns)
 {
     Result r;
     r.rows = rows;
@@ -103,6 +108,8 @@ Result run(int rows)
         r.rssAfter = rssBytes();
     }
     r.peak = peakRssBytes();
+    if (breakdownRuns > 0)
+        r.phases = bench::loadBreakdown(rows, breakdownRuns);
 
     r.submitMs = bestOf3([&] {
         const QString err = MdlSql::ExecSql(data::statements::insertEntry(
@@ -123,14 +130,22 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
+    int breakdownRuns = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--breakdown")
+            breakdownRuns = 3;
+        else if (arg.rfind("--breakdown=", 0) == 0)
+            breakdownRuns = std::max(1, std::atoi(arg.c_str() + 12));
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
     if (sizes.empty())
         sizes = {10000, 100000, 1000000};
 
     std::vector<Result> results;
     for (int n : sizes)
-        results.push_back(run(n));
+        results.push_back(run(n, breakdownRuns));
 
     std::printf("%9s %9s %9s %10s %9s %8s %9s %9s %9s %9s %9s %7s\n", "rows", "create_ms", "floor_ms", "browser_ms",
                 "show_ms", "submit_ms", "grid_MiB", "text_MiB", "grid/text", "rss_b_MiB", "rss_a_MiB", "peak_MiB");
@@ -139,6 +154,12 @@ int main(int argc, char **argv)
                     r.floorMs, r.loadMs, r.showMs, r.submitMs, mib(double(r.gridBytes)), mib(double(r.textBytes)),
                     double(r.gridBytes) / double(std::max<std::size_t>(r.textBytes, 1)), mib(double(r.rssBefore)),
                     mib(double(r.rssAfter)), mib(double(r.peak)));
+    if (breakdownRuns > 0) {
+        std::printf("%9s %9s %9s %9s %9s %9s %9s %9s\n", "rows", "query_ms", "create_ms", "bind_ms", "format_ms",
+                    "balance_ms", "events_ms", "destroy_ms");
+        for (const Result &r : results)
+            std::printf("%s\n", r.phases.c_str());
+    }
     for (const Result &r : results)
         std::printf("browser_load_ratio_%d=%.2f\n", r.rows, r.loadMs / r.floorMs);
     return 0;

@@ -66,9 +66,11 @@ DbError openLedger(const QString &connectionString, SqliteDb &db)
         return {SQLITE_CANTOPEN, QStringLiteral("%1 是一个目录，不是帐本文件。").arg(fileName)};
 
     // No CREATE flag: a file that vanishes between the check and here fails
-    // instead of being made anew.
+    // instead of being made anew. A connection lives within one call on one
+    // thread, so SQLite need not lock it around every call: on a view of a
+    // million rows those locks cost more than reading the rows.
     int rc = db.open(QFile::encodeName(fileName),
-                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE);
+                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX);
     if (rc != SQLITE_OK)
         return describe(rc, db, fileName);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);

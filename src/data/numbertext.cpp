@@ -2,9 +2,59 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace velmora::data {
+namespace {
+
+// Writes the digits of `v` (v > 0) backwards ending at `end`; answers the
+// first digit.
+char *digitsBackwards(std::uint64_t v, char *end)
+{
+    do {
+        *--end = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    return end;
+}
+
+// Amounts are nearly always whole cents, and the general conversion below
+// is slow enough to show on a million rows. When `value` is the double
+// nearest to m/100 for an integer m of at most 15 digits, that decimal
+// has at most 15 significant digits and so is exactly what the 15-digit
+// rounding gives back (the round trip every double guarantees for up to 15
+// digits); it is written here from m with integer arithmetic. Answers 0
+// when the value is not such a decimal.
+int centsText(double value, char *buf)
+{
+    constexpr double kLimit = 1e15; // m below this has at most 15 digits
+    const double scaled = value * 100;
+    if (!(scaled > -kLimit && scaled < kLimit))
+        return 0;
+    const auto m = static_cast<std::int64_t>(std::llround(scaled));
+    if (m == 0 || static_cast<double>(m) / 100 != value)
+        return 0;
+    const std::uint64_t a = m < 0 ? std::uint64_t(-m) : std::uint64_t(m);
+    char tmp[24];
+    char *const end = tmp + sizeof tmp;
+    char *p = end;
+    const unsigned cents = unsigned(a % 100);
+    if (cents != 0) {
+        if (cents % 10 != 0)
+            *--p = char('0' + cents % 10);
+        *--p = char('0' + cents / 10);
+        *--p = '.';
+    }
+    p = digitsBackwards(a / 100, p);
+    if (m < 0)
+        *--p = '-';
+    const int len = int(end - p);
+    std::memcpy(buf, p, std::size_t(len));
+    return len;
+}
+
+} // namespace
 
 int numberTextUtf8(double value, char *buf)
 {
@@ -17,6 +67,8 @@ int numberTextUtf8(double value, char *buf)
         std::memcpy(buf, t, std::strlen(t));
         return int(std::strlen(t));
     }
+    if (const int len = centsText(value, buf))
+        return len;
     auto res = std::to_chars(buf, buf + 32, value, std::chars_format::general, 15);
     int len = int(res.ptr - buf);
     // "1e+308" -> "1E+308", the form the user knows from the totals.

@@ -3,6 +3,7 @@
 #include "numbertext.h"
 #include "run.h"
 
+#include <charconv>
 #include <vector>
 
 namespace velmora::data {
@@ -28,6 +29,14 @@ DbError queryRows(const Statement &query, RowSink &sink)
             case SQLITE_NULL:
                 cells[size_t(c)] = QByteArrayView();
                 break;
+            case SQLITE_INTEGER: {
+                // Written here rather than by SQLite, which would build (and
+                // allocate) a text for every entry number.
+                char *buf = numbers.data() + size_t(c) * 40;
+                const auto res = std::to_chars(buf, buf + 40, sqlite3_column_int64(st, c));
+                cells[size_t(c)] = QByteArrayView(buf, res.ptr - buf);
+                break;
+            }
             case SQLITE_FLOAT: {
                 char *buf = numbers.data() + size_t(c) * 40;
                 cells[size_t(c)] = QByteArrayView(buf, numberTextUtf8(sqlite3_column_double(st, c), buf));
