@@ -1,1 +1,226 @@
-int main() { return 0; }
+// Renders the program's forms to PNG files for the documentation:
+//
+//   velmora-screenshots OUTDIR
+//
+// It runs the real forms offscreen against a ledger of its own in a
+// temporary directory, with the clock pinned, and drives them as a user
+// would: signs in, adds a few entries, opens the ledger, opens an entry,
+// the password change and the about box. Message boxes are answered at once.
+#include "app/application.h"
+#include "data/ledgerfile.h"
+#include "platform/appinfo.h"
+#include "platform/clock.h"
+#include "platform/messagebox.h"
+#include "platform/widgets/datepicker.h"
+#include "platform/widgets/flexgrid.h"
+#include "platform/widgets/forms.h"
+#include "shell/appicon.h"
+#include "shell/mdiform1.h"
+#include "users/encodepwd.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+using namespace velmora;
+
+namespace {
+
+const QString kUser = QStringLiteral("王小明");
+const QString kPassword = QStringLiteral("123");
+
+class PinnedClock final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 12, 12), QTime(12, 30, 0)); }
+};
+
+// The user reads the box and presses OK; anything but the expected
+// outcome messages is worth a line on stderr.
+class AnsweredBoxes final : public MessageBoxes {
+public:
+    void show(const QString &text, const QString &title, MsgIcon) override
+    {
+        if (text != QStringLiteral("今日收支已记录。"))
+            std::fprintf(stderr, "velmora-screenshots: box \"%s\" (%s)\n", qUtf8Printable(text), qUtf8Printable(title));
+    }
+};
+
+template <typename T>
+T *control(const char16_t *form, const char *name)
+{
+    T *c = forms().control<T>(formName(form), QString::fromLatin1(name));
+    if (!c)
+        qFatal("no control %s in %s", name, qUtf8Printable(formName(form)));
+    return c;
+}
+
+// What the event loop would do between two user actions, including the
+// deletion of unloaded forms (whose controls would otherwise still be
+// found under the main window).
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void click(const char16_t *form, const char *button)
+{
+    QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton);
+    settle();
+}
+
+bool save(QWidget *w, const QDir &out, const char *file)
+{
+    settle();
+    const QString path = out.filePath(QString::fromLatin1(file));
+    // Quality 0 is the strongest compression for PNG; no colour is lost.
+    const QImage shot = w->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    if (!shot.save(path, "PNG", 0)) {
+        std::fprintf(stderr, "velmora-screenshots: cannot write %s\n", qUtf8Printable(path));
+        return false;
+    }
+    std::printf("%s\n", qUtf8Printable(path));
+    return true;
+}
+
+struct Entry {
+    const char16_t *title;
+    const char *amount;
+    QDateTime when;
+    const char16_t *place;
+    const char16_t *kind;
+};
+
+void fillEditor(const Entry &e)
+{
+    control<QLineEdit>(kFrmSet, "Text1")->setText(QString::fromUtf16(e.title));
+    control<QLineEdit>(kFrmSet, "Text2")->setText(QString::fromLatin1(e.amount));
+    control<DatePicker>(kFrmSet, "TextDate")->setValue(e.when);
+    control<QLineEdit>(kFrmSet, "Text3")->setText(QString::fromUtf16(e.place));
+    control<QComboBox>(kFrmSet, "Combo1")->setEditText(QString::fromUtf16(e.kind));
+}
+
+QDateTime at(int month, int day, int hour, int minute) { return QDateTime(QDate(2026, month, day), QTime(hour, minute)); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    VelmoraApplication app(argc, argv);
+    setUpApplication();
+    QApplication::setWindowIcon(QIcon(velmoraIcon(32)));
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: velmora-screenshots OUTDIR\n");
+        return 2;
+    }
+    const QDir out(QDir(args.at(1)).absolutePath());
+    if (!out.exists() && !QDir().mkpath(out.path())) {
+        std::fprintf(stderr, "velmora-screenshots: cannot create %s\n", qUtf8Printable(out.path()));
+        return 1;
+    }
+
+    QTemporaryDir work;
+    if (!work.isValid() || !QDir::setCurrent(work.path())) {
+        std::fprintf(stderr, "velmora-screenshots: no temporary directory\n");
+        return 1;
+    }
+    if (const auto e = data::createLedgerFile(QStringLiteral("ace_ini.ycd"), kUser, MdlSql::EncodePwd(kPassword));
+        e.failed()) {
+        std::fprintf(stderr, "velmora-screenshots: %s\n", qUtf8Printable(e.description));
+        return 1;
+    }
+    PinnedClock clock;
+    setClock(&clock);
+    AnsweredBoxes boxes;
+    setMessageBoxes(&boxes);
+    registerForms();
+    bool ok = true;
+
+    // Signing in.
+    QWidget *login = forms().show(formName(kFrmLogin));
+    QTest::qWaitForWindowExposed(login);
+    control<QLineEdit>(kFrmLogin, "txtUserName")->setText(kUser);
+    QTest::keyClicks(control<QLineEdit>(kFrmLogin, "txtPassword"), kPassword);
+    ok &= save(login, out, "login.png");
+    click(kFrmLogin, "cmdOK");
+    auto *main = forms().find<MDIForm1>(formName(kMDIForm1));
+    if (!main) {
+        std::fprintf(stderr, "velmora-screenshots: sign-in failed\n");
+        return 1;
+    }
+    QTest::qWaitForWindowExposed(main);
+    ok &= save(main, out, "main.png");
+
+    // A few entries, typed into the editor and submitted.
+    const Entry entries[] = {
+        {u"十二月工资", "8500", at(12, 1, 9, 0), u"公司", u"收入"},
+        {u"房租", "2200", at(12, 2, 20, 15), u"小区物业", u"支出"},
+        {u"借给小李", "500", at(12, 5, 18, 40), u"学校门口", u"债务"},
+        {u"超市购物", "236.8", at(12, 10, 19, 5), u"家乐福", u"支出"},
+        {u"稿费", "1200", at(12, 12, 10, 0), u"出版社", u"收入"},
+    };
+    click(kMDIForm1, "Command2");
+    for (const Entry &e : entries) {
+        fillEditor(e);
+        click(kFrmSet, "Command1");
+    }
+    // The editor in adding mode, with the next entry half typed.
+    fillEditor({u"午饭", "32", at(12, 12, 12, 30), u"食堂", u"支出"});
+    control<QLineEdit>(kFrmSet, "Text3")->clear();
+    ok &= save(forms().frameOf(forms().find(formName(kFrmSet))), out, "entry-adding.png");
+    forms().unload(formName(kFrmSet));
+    settle();
+
+    // The ledger, inside the main window.
+    click(kMDIForm1, "Command1");
+    QWidget *books = forms().find(formName(kFrmBooks));
+    if (!books) {
+        std::fprintf(stderr, "velmora-screenshots: the ledger did not open\n");
+        return 1;
+    }
+    ok &= save(main, out, "browser.png");
+
+    // An expense opened from the grid by a double-click: the editor in
+    // modifying mode.
+    auto *grid = control<FlexGrid>(kFrmBooks, "MSHFlexGrid1");
+    const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    settle();
+    ok &= save(forms().frameOf(forms().find(formName(kFrmSet))), out, "entry-modifying.png");
+    forms().unload(formName(kFrmSet));
+    settle();
+
+    // The password change, from its menu.
+    main->mnuPwd->trigger();
+    settle();
+    if (QWidget *edit = forms().find(formName(kFrmEdit)))
+        ok &= save(forms().frameOf(edit), out, "password.png");
+    else
+        ok = false;
+
+    // The about box, from its menu.
+    main->mnuAbout->trigger();
+    settle();
+    if (QWidget *about = forms().find(formName(kFrmAbout))) {
+        QTest::qWaitForWindowExposed(about);
+        ok &= save(about, out, "about.png");
+    } else {
+        ok = false;
+    }
+
+    forms().reset();
+    setMessageBoxes(nullptr);
+    setClock(nullptr);
+    QDir::setCurrent(out.path());
+    return ok ? 0 : 1;
+}
