@@ -21,6 +21,7 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -126,6 +127,12 @@ int main(int argc, char **argv)
     const QDir out(QDir(args.at(1)).absolutePath());
     if (!out.exists() && !QDir().mkpath(out.path())) {
         std::fprintf(stderr, "velmora-screenshots: cannot create %s\n", qUtf8Printable(out.path()));
+        return 1;
+    }
+
+    // Without a CJK face every Chinese character would come out as a box.
+    if (!QFontInfo(QFont(QStringLiteral("宋体"))).family().contains(QLatin1String("CJK"))) {
+        std::fprintf(stderr, "velmora-screenshots: no CJK font for 宋体; install fonts-noto-cjk\n");
         return 1;
     }
 
