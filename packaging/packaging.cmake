@@ -7,14 +7,16 @@ include(GNUInstallDirs)
 set(VELMORA_APP_ID org.example.VelmoraBooks)
 set(VELMORA_ICON_SIZES 16 22 24 32 48 64 128 256)
 
-# The icon PNGs are drawn by the program's own icon code at build time.
+# The icon PNGs are drawn by the program's own icon code at build time
+# (in a sanitizer build too, where a leak report from the font set-up must
+# not fail the build).
 set(_icon_root ${CMAKE_BINARY_DIR}/icons/hicolor)
 set(_icon_files)
 foreach(size IN LISTS VELMORA_ICON_SIZES)
   list(APPEND _icon_files ${_icon_root}/${size}x${size}/apps/${VELMORA_APP_ID}.png)
 endforeach()
 add_custom_command(OUTPUT ${_icon_files}
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
           $<TARGET_FILE:velmora-icons> ${_icon_root} ${VELMORA_APP_ID} ${VELMORA_ICON_SIZES}
   DEPENDS velmora-icons
   COMMENT "Drawing the icon at ${VELMORA_ICON_SIZES} px")
