@@ -5,9 +5,11 @@
 // It runs the real forms offscreen against a ledger of its own in a
 // temporary directory, with the clock pinned, and drives them as a user
 // would: signs in, adds a few entries, opens the ledger, opens an entry,
-// the password change and the about box. Message boxes are answered at once.
+// the password change and the about box; and the launcher's dialog for a
+// new ledger. Message boxes are answered at once.
 #include "app/application.h"
 #include "data/ledgerfile.h"
+#include "newledgerdialog.h"
 #include "platform/appinfo.h"
 #include "platform/clock.h"
 #include "platform/messagebox.h"
@@ -223,6 +225,16 @@ int main(int argc, char **argv)
         ok &= save(about, out, "about.png");
     } else {
         ok = false;
+    }
+
+    // The launcher's question when the user has no ledger yet.
+    {
+        launcher::NewLedgerDialog ask(QStringLiteral("/home/wang/.local/share/velmora-books"));
+        ask.show();
+        QTest::qWaitForWindowExposed(&ask);
+        ask.txtUserName->setText(kUser);
+        QTest::keyClicks(ask.txtPassword, kPassword);
+        ok &= save(&ask, out, "launcher-new-ledger.png");
     }
 
     forms().reset();
