@@ -62,7 +62,9 @@ std::optional<double> formatGrid(FlexGrid &grid)
     grid.setRowHeightMin(350);
 
     // The walk touches every row of a view that may hold a million entries:
-    // it reads the cells' bytes in place and builds no text per cell.
+    // it reads the cells' bytes in place and builds no text per cell. An
+    // amount is negated by its sign alone when its text is the number's own
+    // text, which the binding writes for every stored amount.
     static const QByteArray expense = QString::fromUtf16(kExpense).toUtf8();
     const QColor red(255, 0, 0);
     const int rows = grid.Rows();
@@ -75,10 +77,18 @@ std::optional<double> formatGrid(FlexGrid &grid)
             grid.setRow(r);
             grid.setCol(6);
             grid.setCellForeColor(red);
-            if (const auto v = data::parseDecimal(grid.cellUtf8(r, 3))) {
+            const QByteArrayView amount = grid.cellUtf8(r, 3);
+            if (const auto v = data::parseDecimal(amount)) {
                 char buf[40];
-                const int n = data::numberTextUtf8(-*v, buf);
+                int n = data::negatedTextUtf8(amount, buf);
+                double shown = -*v;
+                if (n < 0) {
+                    n = data::numberTextUtf8(-*v, buf);
+                    shown = data::parseDecimal(QByteArrayView(buf, n)).value_or(0.0);
+                }
                 grid.setCellUtf8(r, 3, QByteArrayView(buf, n));
+                total += shown;
+                continue;
             }
         }
         total += data::parseDecimal(grid.cellUtf8(r, 3)).value_or(0.0);

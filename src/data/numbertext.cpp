@@ -54,7 +54,58 @@ int centsText(double value, char *buf)
     return len;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when `p`..`end` is the 15-digit text of a positive value in fixed
+// notation: no leading zeros, no trailing zeros in the fraction, at most 15
+// digits, and a magnitude from 1E-4 to below 1E+15, where the conversion
+// writes no exponent. Any decimal of at most 15 significant digits reads
+// back to the same digits, so such a text is its value's own text.
+bool isOwnPlainText(const char *p, const char *end)
+{
+    const char *i = p;
+    while (i < end && isDigit(*i))
+        ++i;
+    const auto whole = i - p;
+    if (whole == 0 || whole > 15 || (whole > 1 && *p == '0'))
+        return false;
+    if (i == end)
+        return *p != '0';
+    if (*i != '.' || ++i == end)
+        return false;
+    const char *fraction = i;
+    while (i < end && isDigit(*i))
+        ++i;
+    if (i != end || end[-1] == '0')
+        return false;
+    if (*p != '0')
+        return whole + (end - fraction) <= 15;
+    const char *lead = fraction;
+    while (*lead == '0')
+        ++lead;
+    return lead - fraction <= 3 && end - lead <= 15;
+}
+
 } // namespace
+
+int negatedTextUtf8(QByteArrayView utf8, char *buf)
+{
+    const char *p = utf8.data();
+    const char *end = p + utf8.size();
+    if (utf8.size() < 1 || utf8.size() > 30)
+        return -1;
+    if (*p == '-') {
+        if (!isOwnPlainText(p + 1, end))
+            return -1;
+        std::memcpy(buf, p + 1, std::size_t(end - p - 1));
+        return int(end - p - 1);
+    }
+    if (!isOwnPlainText(p, end))
+        return -1;
+    buf[0] = '-';
+    std::memcpy(buf + 1, p, std::size_t(end - p));
+    return int(end - p) + 1;
+}
 
 int numberTextUtf8(double value, char *buf)
 {

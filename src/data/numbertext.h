@@ -15,6 +15,13 @@ QString numberText(double value);
 // returns its length; for the grid's bulk loading.
 int numberTextUtf8(double value, char *buf);
 
+// Writes numberText of minus the value `utf8` reads as into `buf` (at least
+// 32 bytes) by adding or removing the sign, and returns its length, when
+// `utf8` is already that value's numberText in plain decimals ("12.5",
+// "-3", but not "0", "12.50" or "1E+20"); otherwise returns -1 and the
+// caller negates the number itself.
+int negatedTextUtf8(QByteArrayView utf8, char *buf);
+
 // Reads a decimal number ("12.5", "-3", " 7 ", "1E+308"); nothing for any
 // other text.
 std::optional<double> parseDecimal(QByteArrayView utf8);

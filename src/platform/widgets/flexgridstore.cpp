@@ -1,5 +1,7 @@
 #include "flexgridstore.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -86,13 +88,14 @@ char *FlexGridStore::reserve(std::size_t bytes, std::uint64_t &loc)
 
 void FlexGridStore::writeRow(int row, const QByteArrayView *cells, int count, bool append)
 {
-    std::size_t bytes = 0;
+    std::size_t bytes = 1 + kSpareBytes;
     for (int c = 0; c < cols_; ++c) {
         const std::size_t len = c < count ? std::size_t(cells[c].size()) : 0;
         bytes += std::size_t(varintSize(len)) + len;
     }
     std::uint64_t loc = 0;
     char *p = reserve(bytes, loc);
+    *p++ = char(kSpareBytes);
     for (int c = 0; c < cols_; ++c)
         p = putVarint(p, c < count ? std::size_t(cells[c].size()) : 0);
     for (int c = 0; c < count && c < cols_; ++c) {
@@ -134,7 +137,7 @@ void FlexGridStore::shrinkToFit()
     }
 }
 
-const char *FlexGridStore::rowStart(int row) const
+char *FlexGridStore::rowStart(int row) const
 {
     const std::uint64_t loc = rowLoc_[std::size_t(row)];
     return chunks_[std::size_t(loc >> 32)].data.get() + (loc & 0xffffffffu);
@@ -144,7 +147,7 @@ QByteArrayView FlexGridStore::cell(int row, int col) const
 {
     if (row < 0 || row >= rows() || col < 0 || col >= cols_)
         return {};
-    const char *p = rowStart(row);
+    const char *p = rowStart(row) + 1;
     std::size_t before = 0, len = 0, v = 0;
     for (int c = 0; c < cols_; ++c) {
         p = getVarint(p, v);
@@ -160,31 +163,67 @@ void FlexGridStore::setCell(int row, int col, QByteArrayView utf8)
 {
     if (row < 0 || row >= rows() || col < 0 || col >= cols_)
         return;
-    // The views point into the old copy, which stays where it is while the
-    // new copy is written.
-    std::vector<QByteArrayView> cells(static_cast<std::size_t>(cols_));
-    for (int c = 0; c < cols_; ++c)
-        cells[std::size_t(c)] = cell(row, c);
-    textBytes_ -= std::size_t(cells[std::size_t(col)].size());
-    textBytes_ += std::size_t(utf8.size());
-    const std::size_t old = rowBytes(rowStart(row), cols_);
-    cells[std::size_t(col)] = utf8;
+    char *const start = rowStart(row);
+    QVarLengthArray<std::size_t, 16> lens(cols_);
+    char *lenAt = nullptr;
+    const char *p = start + 1;
+    std::size_t before = 0, after = 0;
+    for (int c = 0; c < cols_; ++c) {
+        if (c == col)
+            lenAt = const_cast<char *>(p);
+        p = getVarint(p, lens[c]);
+        if (c < col)
+            before += lens[c];
+        else if (c > col)
+            after += lens[c];
+    }
+    char *const texts = const_cast<char *>(p);
+    char *const text = texts + before;
+    const std::size_t len = lens[col];
+    const std::size_t spare = static_cast<unsigned char>(start[0]);
+    const std::size_t total = std::size_t(text - start) + len + after + spare;
+    const auto want = std::size_t(utf8.size());
+    textBytes_ = textBytes_ - len + want;
+
+    // In place when the row has room and the length keeps its width. Not
+    // when the new text lies in this very row: moving the row's bytes
+    // would move it too.
+    const auto from = reinterpret_cast<std::uintptr_t>(utf8.data());
+    const auto lo = reinterpret_cast<std::uintptr_t>(start);
+    const bool inRow = !utf8.isEmpty() && from >= lo && from < lo + total;
+    if (!inRow && varintSize(want) == varintSize(len) && want <= len + spare && len + spare - want <= 0xff) {
+        std::memmove(text + want, text + len, after);
+        if (want)
+            std::memcpy(text, utf8.data(), want);
+        putVarint(lenAt, want);
+        start[0] = char(len + spare - want);
+        return;
+    }
+
+    // Otherwise a fresh copy at the end of the arena; the views point into
+    // the old copy, which stays where it is while the new one is written.
+    QVarLengthArray<QByteArrayView, 16> cells(cols_);
+    const char *t = texts;
+    for (int c = 0; c < cols_; ++c) {
+        cells[c] = c == col ? utf8 : QByteArrayView(t, qsizetype(lens[c]));
+        t += lens[c];
+    }
     writeRow(row, cells.data(), cols_, false);
-    liveBytes_ -= old;
-    wasteBytes_ += old;
+    liveBytes_ -= total;
+    wasteBytes_ += total;
     if (wasteBytes_ > liveBytes_ / 4 && wasteBytes_ > (std::size_t(1) << 20))
         compact();
 }
 
 std::size_t FlexGridStore::rowBytes(const char *start, int cols)
 {
-    const char *p = start;
+    const char *p = start + 1;
     std::size_t text = 0, v = 0;
     for (int c = 0; c < cols; ++c) {
         p = getVarint(p, v);
         text += v;
     }
-    return std::size_t(p - start) + text;
+    return std::size_t(p - start) + text + static_cast<unsigned char>(start[0]);
 }
 
 void FlexGridStore::compact()

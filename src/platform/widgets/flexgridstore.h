@@ -1,12 +1,14 @@
 #pragma once
 // The grid's cell texts, kept compactly enough for a million-row ledger:
 // every row is one run of bytes in a chunked arena (a row never straddles
-// two chunks): first the UTF-8 length of each cell as a varint, then the
-// cells' UTF-8 texts back to back. A row is found through one 64-bit
-// location (chunk << 32 | offset). Changing a cell writes a fresh copy of
-// its row at the end of the arena and repoints the row; the old copies are
-// waste, and once they pass a quarter of the live rows the arena is
-// compacted, so rewriting every expense of a view costs little memory. Marks (the red cells) are one
+// two chunks): a byte counting the row's spare bytes, the UTF-8 length of
+// each cell as a varint, the cells' UTF-8 texts back to back, and the
+// spare bytes. A row is found through one 64-bit location (chunk << 32 |
+// offset). A cell that grows by no more than the spare bytes (the leading
+// "-" of a negated expense) or shrinks is rewritten in place; any other
+// change writes a fresh copy of its row at the end of the arena and
+// repoints the row. The old copies are waste, and once they pass a quarter
+// of the live rows the arena is compacted. Marks (the red cells) are one
 // bitmask byte per row, so only columns 0..7 can carry a mark.
 #include <QByteArrayView>
 #include <cstdint>
@@ -20,6 +22,8 @@ public:
     static constexpr std::size_t kChunkBytes = std::size_t(4) << 20;
     static constexpr std::size_t kMinChunkBytes = std::size_t(64) << 10;
     static constexpr int kMarkableCols = 8;
+    // Room each row keeps for a cell to grow in place.
+    static constexpr std::size_t kSpareBytes = 1;
 
     FlexGridStore() = default;
     FlexGridStore(int rows, int cols); // every cell empty
@@ -64,7 +68,7 @@ private:
     char *reserve(std::size_t bytes, std::uint64_t &loc);
     static std::size_t rowBytes(const char *start, int cols);
     void compact();
-    const char *rowStart(int row) const;
+    char *rowStart(int row) const;
     void writeRow(int row, const QByteArrayView *cells, int count, bool append);
 
     int cols_ = 0;
