@@ -2,11 +2,15 @@
 // one user. It never overwrites an existing file.
 //
 //   velmora-newledger DIRECTORY USER PASSWORD
+//
+// A PASSWORD of "-" is read as one line from standard input instead, so
+// that it never shows in the list of processes.
 #include "data/ledgerfile.h"
 #include "users/encodepwd.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTextStream>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -15,7 +19,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: velmora-newledger DIRECTORY USER PASSWORD\n"
-                             "Creates DIRECTORY/ace_ini.ycd with one user; never overwrites a file.\n");
+                             "Creates DIRECTORY/ace_ini.ycd with one user; never overwrites a file.\n"
+                             "A PASSWORD of - is read from standard input.\n");
         return 2;
     }
     const QDir dir(args.at(1));
@@ -24,7 +29,12 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString path = dir.filePath(QStringLiteral("ace_ini.ycd"));
-    const auto error = velmora::data::createLedgerFile(path, args.at(2), velmora::MdlSql::EncodePwd(args.at(3)));
+    QString password = args.at(3);
+    if (password == QStringLiteral("-")) {
+        QTextStream in(stdin);
+        password = in.readLine();
+    }
+    const auto error = velmora::data::createLedgerFile(path, args.at(2), velmora::MdlSql::EncodePwd(password));
     if (error.failed()) {
         std::fprintf(stderr, "velmora-newledger: %s\n", qUtf8Printable(error.description));
         return 1;

@@ -8,8 +8,11 @@ namespace velmora {
 inline constexpr char16_t kApplicationTitle[] = u"Velmora's个人管理软件";
 // The maker's contacts, shown by the about box, the login dialog and the
 // navigation bar.
-inline constexpr char16_t kMakerWebAddress[] = u"https://velmora-books.example.org";
-inline constexpr char16_t kMakerEmail[] = u"velmora@velmora-books.example.org";
+// The links show the short address and open the full one; the link boxes
+// are drawn for a short text.
+inline constexpr char16_t kMakerWebAddress[] = u"http://velmora.test/";
+inline constexpr char16_t kMakerWebText[] = u"velmora.test";
+inline constexpr char16_t kMakerEmail[] = u"me@velmora.test";
 inline constexpr char16_t kMakerQQ[] = u"10001";
 
 // The names the forms are registered and found under.

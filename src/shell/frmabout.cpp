@@ -79,7 +79,7 @@ FrmAbout::FrmAbout() : FixedDialog(formName(kFrmAbout), 5730, 3855)
 
     const QString web = QString::fromUtf16(kMakerWebAddress);
     const QString email = QString::fromUtf16(kMakerEmail);
-    HyperLink1 = makeLink(this, "HyperLink1", web, QUrl(web), at(2040, 2280, 1710, 180));
+    HyperLink1 = makeLink(this, "HyperLink1", QString::fromUtf16(kMakerWebText), QUrl(web), at(2040, 2280, 1710, 180));
     HyperLink2 = makeLink(this, "HyperLink2", email, QUrl(QStringLiteral("mailto:") + email), at(2040, 2640, 1620, 180));
 
     RichTextBox1 = new QTextEdit(this);

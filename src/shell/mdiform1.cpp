@@ -117,7 +117,7 @@ void MDIForm1::buildNavigation(QWidget *client)
     HyperLink1 = new HyperLink(Frame1);
     HyperLink1->setObjectName(QStringLiteral("HyperLink1"));
     const QString web = QString::fromUtf16(kMakerWebAddress);
-    HyperLink1->setText(web);
+    HyperLink1->setText(QString::fromUtf16(kMakerWebText));
     HyperLink1->setTarget(QUrl(web));
     HyperLink1->setFont(QFont(QStringLiteral("宋体"), 9));
     HyperLink1->setUnderline(true);

@@ -86,7 +86,8 @@ FrmLogin::FrmLogin() : FixedDialog(formName(kFrmLogin), 5790, 3900)
     HyperLink1 = new HyperLink(this);
     HyperLink1->setObjectName(QStringLiteral("HyperLink1"));
     const QString web = QString::fromUtf16(kMakerWebAddress);
-    HyperLink1->setText(QStringLiteral("了解工具更多情况，欢迎访问 ") + web + QStringLiteral("   by Velmora"));
+    HyperLink1->setText(QStringLiteral("了解工具更多情况，欢迎访问 ") + QString::fromUtf16(kMakerWebText)
+                        + QStringLiteral("   by Velmora"));
     HyperLink1->setTarget(QUrl(web));
     HyperLink1->setFont(pointFont(QStringLiteral("MS Sans Serif"), 8.25));
     HyperLink1->setUnderline(true);

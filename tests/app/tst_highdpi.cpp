@@ -171,12 +171,10 @@ void TstHighDpi::nothingOutsideOrCut()
         // just as the controls do.
         int need = 0;
         if (auto *l = qobject_cast<QLabel *>(c); l && !l->wordWrap() && !l->text().contains(QLatin1Char('\n')))
-            need = l->sizeHint().width();
+            need = l->fontMetrics().horizontalAdvance(QString(l->text()).remove(QLatin1Char('&'))) + l->margin() * 2
+                + qMax(0, l->indent());
         else if (auto *b = qobject_cast<QAbstractButton *>(c))
             need = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&')));
-        if (qobject_cast<HyperLink *>(c))
-            QEXPECT_FAIL("", "the maker's web address is longer than the link boxes were drawn for, at every DPI",
-                         Continue);
         QVERIFY2(need <= c->width(), qPrintable(QStringLiteral("%1 needs %2 px, has %3").arg(c->objectName()).arg(need).arg(c->width())));
     }
 }

@@ -157,7 +157,7 @@ void TstFrmLogin::controlsAsDesigned()
     QCOMPARE(chain, (QList<QWidget *>{login_->txtPassword, login_->cmdOK, login_->cmdCancel, login_->HyperLink1}));
 
     const QString web = QString::fromUtf16(kMakerWebAddress);
-    QCOMPARE(login_->HyperLink1->text(), "了解工具更多情况，欢迎访问 " + web + "   by Velmora");
+    QCOMPARE(login_->HyperLink1->text(), "了解工具更多情况，欢迎访问 " + QString::fromUtf16(kMakerWebText) + "   by Velmora");
     QCOMPARE(login_->HyperLink1->target(), QUrl(web));
     QVERIFY(login_->HyperLink1->underline());
     QCOMPARE(login_->HyperLink1->newLinkColour(), QColor(192, 0, 0));

@@ -39,12 +39,16 @@ bool createLedger(const LaunchConfig &config, const NewUser &user)
 {
     QProcess tool;
     tool.setProgram(config.newLedgerPath);
-    tool.setArguments({config.dataDir, user.name, user.password});
+    // The password goes through a pipe, never onto the command line where
+    // every user of the machine could read it.
+    tool.setArguments({config.dataDir, user.name, QStringLiteral("-")});
     tool.start();
     if (!tool.waitForStarted()) {
         fail(QStringLiteral("无法运行建帐工具 %1：%2").arg(config.newLedgerPath, tool.errorString()));
         return false;
     }
+    tool.write(user.password.toUtf8() + '\n');
+    tool.closeWriteChannel();
     if (!tool.waitForFinished(kToolTimeoutMs)) {
         tool.kill();
         tool.waitForFinished();

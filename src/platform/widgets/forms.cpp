@@ -97,9 +97,12 @@ QWidget *Forms::frameOf(QWidget *form) const
 QWidget *Forms::owningForm(QObject *w) const
 {
     for (QObject *o = w ? w->parent() : nullptr; o; o = o->parent()) {
+        // A widget named like a form is a form, open or unloaded and not yet
+        // deleted; an unloaded one owns its controls still, so they never
+        // pass for its host's.
         const auto it = entries_.find(o->objectName());
-        if (it != entries_.end() && it->second.instance == o)
-            return it->second.instance;
+        if (it != entries_.end() && o->isWidgetType())
+            return it->second.instance == o ? it->second.instance.data() : nullptr;
     }
     return nullptr;
 }
