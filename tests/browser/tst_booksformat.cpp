@@ -5,6 +5,11 @@
 #include "data/numbertext.h"
 #include "platform/widgets/flexgrid.h"
 
+#include "platform/widgets/twips.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace velmora;
@@ -14,6 +19,7 @@ class TstBooksFormat : public QObject {
 private slots:
     void amounts_data();
     void amounts();
+    void everyRowTakesTheLeastHeight();
 };
 
 void TstBooksFormat::amounts_data()
@@ -71,6 +77,40 @@ void TstBooksFormat::amounts()
     const bool expense = kind == "支出";
     QCOMPARE(g.cellForeColor(2, 3).isValid(), expense);
     QCOMPARE(g.cellForeColor(2, 6).isValid(), expense);
+}
+
+void TstBooksFormat::everyRowTakesTheLeastHeight()
+{
+    // A shown grid of many rows: after the walk every row is 350 twips
+    // high, and the view scrolls over all of them at that height.
+    constexpr int kRows = 2000;
+    FlexGrid g;
+    g.resize(600, 400);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QVERIFY(g.bind([&](data::RowSink &sink) {
+        sink.columns({"ID", "bTitle", "bMoney", "bDate", "bAddress", "bLevel"});
+        for (int r = 1; r <= kRows; ++r) {
+            const QByteArray id = QByteArray::number(r);
+            const QByteArrayView cells[6] = {id, "甲", "1", "2026-12-12 10:00:00", "家", "收入"};
+            sink.row(cells, 6);
+        }
+        return true;
+    }));
+    QApplication::processEvents();
+    (void)browser::formatGrid(g);
+    QApplication::processEvents();
+    const int px = twipsToPx(350);
+    QVERIFY(px > g.fontMetrics().height() + 4); // the least height is what counts
+    for (int r : {0, 1, kRows / 2, kRows - 1})
+        QCOMPARE(g.rowHeight(r), px);
+    QCOMPARE(g.verticalHeader()->length(), kRows * px);
+    // The view scrolls by rows: all but the last page of rows at the new
+    // height.
+    QCOMPARE(g.verticalScrollBar()->maximum(), kRows - g.viewport()->height() / px);
+    g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    QCOMPARE(g.rowAt(g.viewport()->height() - 1), kRows - 1);
 }
 
 QTEST_MAIN(TstBooksFormat)

@@ -181,8 +181,18 @@ void FlexGrid::applyRowHeight()
 {
     const int fontRow = fontMetrics().height() + 4;
     const int px = std::max(fontRow, twipsToPx(rowHeightMin_));
-    verticalHeader()->setMinimumSectionSize(std::min(px, fontRow));
-    verticalHeader()->setDefaultSectionSize(px);
+    QHeaderView *rows = verticalHeader();
+    if (rows->minimumSectionSize() == std::min(px, fontRow) && rows->defaultSectionSize() == px)
+        return;
+    // The header would report every one of a million rows resized, one
+    // signal each, and the view would queue a repaint for each; the rows
+    // are all alike, so the view is brought up to date once instead.
+    const bool blocked = rows->blockSignals(true);
+    rows->setMinimumSectionSize(std::min(px, fontRow));
+    rows->setDefaultSectionSize(px);
+    rows->blockSignals(blocked);
+    updateGeometries();
+    viewport()->update();
 }
 
 void FlexGrid::resetColumns()
