@@ -56,7 +56,7 @@ case "${1:-}" in
   bench)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     build
-    "$BUILD_DIR/bench/velmora-bench"
+    "$BUILD_DIR/bench/bench_browser"
     ;;
   fuzz)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"

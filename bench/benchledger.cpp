@@ -69,7 +69,9 @@ long long floorLoad(const QString &path)
 {
     const data::Translation t = data::translateJet(data::statements::allView().text, today());
     data::SqliteDb db;
-    if (!ok(db.open(QFile::encodeName(path), SQLITE_OPEN_READWRITE), db.get(), "open"))
+    // The same open flags as the program's connections, so the floor pays
+    // no per-call locking that the program itself skips.
+    if (!ok(db.open(QFile::encodeName(path), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX), db.get(), "open"))
         return -1;
     data::SqliteStmt st;
     if (!ok(st.prepare(db.get(), t.sql), db.get(), "prepare"))

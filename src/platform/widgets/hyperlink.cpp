@@ -1,5 +1,9 @@
 #include "hyperlink.h"
 
+#include <QStyleOptionFocusRect>
+
+#include <QPainter>
+
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -103,6 +107,27 @@ void HyperLink::keyPressEvent(QKeyEvent *e)
         break;
     }
     QLabel::keyPressEvent(e);
+}
+
+void HyperLink::paintEvent(QPaintEvent *)
+{
+    // The link boxes are drawn one text line high for a Song face whose
+    // line is exactly one em; CJK faces with taller line metrics would be
+    // centred and lose the underline and the glyphs' feet. So the text sits
+    // on its descent at the bottom of a short box, centred in a tall one.
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::WindowText));
+    const QFontMetrics fm(font());
+    const QRect r = contentsRect();
+    const int centred = r.top() + (r.height() + fm.ascent() - fm.descent()) / 2;
+    const int baseline = qMin(centred, r.bottom() + 1 - fm.descent());
+    p.drawText(r.left(), baseline, text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+    }
 }
 
 void HyperLink::changeEvent(QEvent *e)
