@@ -75,6 +75,11 @@ FrmBooks::FrmBooks(QWidget *parent) : QWidget(parent)
     resize(sizeHint());
 }
 
+QList<QWidget *> FrmBooks::tabOrder() const
+{
+    return {MSHFlexGrid1, Command2, Command1, DTPicker1, DTPicker2, Command3, Command4};
+}
+
 QSize FrmBooks::sizeHint() const { return twipsToPx(kClientWidth, kClientHeight); }
 
 void FrmBooks::createControls()
@@ -105,12 +110,9 @@ void FrmBooks::createControls()
 
     // Tab indices: grid 0, Command2 4, Command1 5, pickers 6 and 7,
     // Command3 8, Command4 11 (the bar and the labels take no focus).
-    setTabOrder(MSHFlexGrid1, Command2);
-    setTabOrder(Command2, Command1);
-    setTabOrder(Command1, DTPicker1);
-    setTabOrder(DTPicker1, DTPicker2);
-    setTabOrder(DTPicker2, Command3);
-    setTabOrder(Command3, Command4);
+    const QList<QWidget *> order = tabOrder();
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
 
     connect(Command1, &QPushButton::clicked, this, [this] { showView(kRangeCaption); });
     connect(Command2, &QPushButton::clicked, this, [this] { showView(kDebtsCaption); });

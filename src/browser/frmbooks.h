@@ -15,7 +15,7 @@ namespace velmora {
 class DatePicker;
 class FlexGrid;
 
-class FrmBooks : public QWidget, public FormLoad {
+class FrmBooks : public QWidget, public FormLoad, public FormTabOrder {
     Q_OBJECT
 public:
     explicit FrmBooks(QWidget *parent = nullptr);
@@ -24,6 +24,7 @@ public:
     void formLoad() override;
     // The designed client size, so an MDI sub-window opens at it.
     QSize sizeHint() const override;
+    QList<QWidget *> tabOrder() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -2,6 +2,8 @@
 // The entry editor: adds a ledger entry, or changes or deletes the one the
 // browser opened in it. Its caption is its mode ("增加收支" adding, "帐目修改"
 // modifying); the opener sets it, and every operation returns to adding.
+#include "platform/widgets/forms.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -15,13 +17,14 @@ class DatePicker;
 class EnterChain;
 class TabLeaves;
 
-class FrmSet : public QWidget {
+class FrmSet : public QWidget, public FormTabOrder {
     Q_OBJECT
 public:
     explicit FrmSet(QWidget *parent = nullptr);
 
     // The designed client size, so an MDI sub-window opens at it.
     QSize sizeHint() const override;
+    QList<QWidget *> tabOrder() const override { return tabOrder_; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -80,16 +80,17 @@ FrmEdit::FrmEdit()
     // is still not the form's default button.
     Command1->setAutoDefault(true);
 
-    setTabOrder(Text1, Text2);
-    setTabOrder(Text2, Text3);
-    setTabOrder(Text3, Command1);
-    setTabOrder(Command1, Text4);
+    const QList<QWidget *> order = tabOrder();
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
     setFocusProxy(Text1);
 
     for (QLineEdit *t : {Text1, Text2, Text3})
         t->installEventFilter(this);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
+
+QList<QWidget *> FrmEdit::tabOrder() const { return {Text1, Text2, Text3, Command1, Text4}; }
 
 QSize FrmEdit::sizeHint() const { return twipsToPx(4935, 4575); }
 

@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace velmora {
 
-class FrmEdit : public QWidget, public FormLoad {
+class FrmEdit : public QWidget, public FormLoad, public FormTabOrder {
     Q_OBJECT
 public:
     FrmEdit();
@@ -19,6 +19,7 @@ public:
     // The designed client size: the MDI area sizes a new child window from
     // its sizeHint, not from an earlier resize().
     QSize sizeHint() const override;
+    QList<QWidget *> tabOrder() const override;
 
     QLabel *Label4 = nullptr;
     QLineEdit *Text4 = nullptr;

@@ -44,6 +44,11 @@ QWidget *Forms::load(const QString &name)
         QMdiSubWindow *sub = mdi_->addSubWindow(w.get());
         sub->setAttribute(Qt::WA_DeleteOnClose);
     }
+    if (auto *order = dynamic_cast<FormTabOrder *>(w.get())) {
+        const QList<QWidget *> stops = order->tabOrder();
+        for (qsizetype i = 0; i + 1 < stops.size(); ++i)
+            QWidget::setTabOrder(stops[i], stops[i + 1]);
+    }
     e.instance = w.release();
     return e.instance;
 }
@@ -64,10 +69,32 @@ QWidget *Forms::show(const QString &name)
 
 QWidget *Forms::showAndFocus(const QString &name)
 {
+    const bool fresh = !find(name);
     QWidget *w = show(name);
     if (w) {
         frameOf(w)->activateWindow();
-        w->setFocus(Qt::OtherFocusReason);
+        // A form takes the focus through its controls: an open one gives it
+        // back to the control that had it last, a new one to the first stop
+        // of its Tab order.
+        QWidget *last = w->focusWidget();
+        if (!fresh && last && last != w && w->isAncestorOf(last)) {
+            last->setFocus(Qt::OtherFocusReason);
+        } else {
+            QList<QWidget *> candidates;
+            if (auto *order = dynamic_cast<FormTabOrder *>(w))
+                candidates = order->tabOrder();
+            else
+                for (QWidget *n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+                    candidates.append(n);
+            QWidget *target = w;
+            for (QWidget *c : candidates) {
+                if (w->isAncestorOf(c) && (c->focusPolicy() & Qt::TabFocus) && c->isEnabled() && c->isVisibleTo(w)) {
+                    target = c;
+                    break;
+                }
+            }
+            target->setFocus(Qt::OtherFocusReason);
+        }
     }
     return w;
 }

@@ -23,6 +23,16 @@ public:
     virtual void formLoad() = 0;
 };
 
+// A form's Tab order. Qt rebuilds a widget's focus chain in the order its
+// controls were made whenever the widget changes parent (as a form does when
+// it moves into a sub-window), so the registry lays the order again once a
+// form has its place, and gives a new form's focus to the first stop.
+class FormTabOrder {
+public:
+    virtual ~FormTabOrder() = default;
+    virtual QList<QWidget *> tabOrder() const = 0;
+};
+
 class Forms {
 public:
     using Factory = std::function<QWidget *()>;
