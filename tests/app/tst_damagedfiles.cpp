@@ -37,6 +37,7 @@ private:
     // Damages the ledger in `app`'s directory; false (with a skip) when the
     // damage cannot be made here.
     bool damage(AppFixture &app, Damage d);
+    // Ends the damage and puts a healthy ledger back where it is needed.
     void undamage(AppFixture &app, Damage d);
     QProcess locker_;
 };
@@ -116,6 +117,11 @@ void TstDamagedFiles::undamage(AppFixture &app, Damage d)
         locker_.kill();
         locker_.waitForFinished();
     }
+    if (!readable(d)) {
+        QFile::remove(app.dir.ledgerPath());
+        QDir().rmdir(app.dir.ledgerPath());
+        app.dir.createLedger("admin", "123");
+    }
 }
 
 void TstDamagedFiles::atSignIn()
@@ -139,10 +145,7 @@ void TstDamagedFiles::atSignIn()
     QCOMPARE(fileBytes(app.dir.ledgerPath()), before);
     undamage(app, d);
     if (!readable(d)) {
-        // Put a healthy ledger back: the same dialog now signs in.
-        QFile::remove(app.dir.ledgerPath());
-        QDir().rmdir(app.dir.ledgerPath());
-        app.dir.createLedger("admin", "123");
+        // With a healthy ledger back, the same dialog now signs in.
         app.signIn("admin", "123");
         QVERIFY(app.form(kMDIForm1));
     }
@@ -183,11 +186,6 @@ void TstDamagedFiles::inTheEditorAndTheBrowser()
     undamage(app, d);
 
     // Still usable: with a healthy ledger back, both work.
-    if (!readable(d)) {
-        QFile::remove(app.dir.ledgerPath());
-        QDir().rmdir(app.dir.ledgerPath());
-        app.dir.createLedger("admin", "123");
-    }
     app.boxes.clear();
     app.control<QLineEdit>(kFrmSet, "Text1")->setText("晚饭");
     app.control<QLineEdit>(kFrmSet, "Text2")->setText("30");

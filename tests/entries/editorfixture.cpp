@@ -138,4 +138,14 @@ QString EditorFixture::focusName() const
     return QStringLiteral("<outside the editor>");
 }
 
+void EditorFixture::verifyReset(const QString &kind) const
+{
+    QCOMPARE(edit("ID")->text(), QString());
+    QCOMPARE(edit("Text1")->text(), QString());
+    QCOMPARE(edit("Text2")->text(), QString());
+    QCOMPARE(edit("Text3")->text(), QString());
+    QCOMPARE(date()->Value(), kNow);
+    QCOMPARE(combo()->currentText(), kind);
+}
+
 } // namespace velmora::test

@@ -41,6 +41,9 @@ public:
     QPushButton *button(const char *name) const { return control<QPushButton>(name); }
     QComboBox *combo() const { return control<QComboBox>("Combo1"); }
     DatePicker *date() const;
+    // After a reset: the four text fields empty, the date the pinned now,
+    // the kind kept.
+    void verifyReset(const QString &kind) const;
 
     // What the main window's "增加收支" does.
     QWidget *openForAdding();

@@ -40,19 +40,7 @@ private slots:
 
 private:
     EditorFixture *fx_ = nullptr;
-    // Resets are seen by the fields and the date: the clock is pinned.
-    void verifyReset(const QString &kind);
 };
-
-void TstEntryStore::verifyReset(const QString &kind)
-{
-    QCOMPARE(fx_->edit("ID")->text(), QString());
-    QCOMPARE(fx_->edit("Text1")->text(), QString());
-    QCOMPARE(fx_->edit("Text2")->text(), QString());
-    QCOMPARE(fx_->edit("Text3")->text(), QString());
-    QCOMPARE(fx_->date()->Value(), EditorFixture::kNow);
-    QCOMPARE(fx_->combo()->currentText(), kind);
-}
 
 void TstEntryStore::insertStoresTypedTexts_data()
 {
@@ -89,7 +77,7 @@ void TstEntryStore::insertStoresTypedTexts()
     QCOMPARE(rows[0], (QStringList{keep, "keep", "1.0", kPickedText, "p", "收入"}));
     QFETCH(QString, storedAmount);
     QCOMPARE(rows[1].mid(1), (QStringList{title, storedAmount, kPickedText, place, kind}));
-    verifyReset(kind);
+    fx_->verifyReset(kind);
     QCOMPARE(fx_->frame()->windowTitle(), kAdding);
     QVERIFY(!fx_->button("Command2")->isVisible());
     QVERIFY(!fx_->browserOpen());
@@ -136,7 +124,7 @@ void TstEntryStore::deleteRemovesOnlyThatRow()
     fx_->click("Command2");
     QCOMPARE(fx_->boxes.texts(), QStringList{"当前帐目已删除。"});
     QCOMPARE(fx_->rows(), (QList<QStringList>{{a, "a", "1.0", kPickedText, "pa", "收入"}}));
-    verifyReset("支出");
+    fx_->verifyReset("支出");
     QCOMPARE(fx_->frame()->windowTitle(), kAdding);
     QVERIFY(!fx_->button("Command2")->isVisible());
     QVERIFY(!fx_->browserOpen());
@@ -190,7 +178,7 @@ void TstEntryStore::badNumbersAreRefused()
     QVERIFY2(box.text.contains(mentions), qPrintable(box.text));
     QVERIFY2(box.text.contains("不是有效的数字"), qPrintable(box.text));
     QCOMPARE(fileBytes(fx_->dir.ledgerPath()), before);
-    verifyReset(modifying && !id.isEmpty() ? "收入" : "支出");
+    fx_->verifyReset(modifying && !id.isEmpty() ? "收入" : "支出");
     QCOMPARE(fx_->frame()->windowTitle(), kAdding);
     QVERIFY(!fx_->button("Command2")->isVisible());
     QVERIFY(!fx_->browserOpen());

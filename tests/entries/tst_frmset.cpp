@@ -37,19 +37,7 @@ private slots:
 
 private:
     EditorFixture *fx_ = nullptr;
-    // Resets are seen by the fields and the date: the clock is pinned.
-    void verifyReset(const QString &kind);
 };
-
-void TstFrmSet::verifyReset(const QString &kind)
-{
-    QCOMPARE(fx_->edit("ID")->text(), QString());
-    QCOMPARE(fx_->edit("Text1")->text(), QString());
-    QCOMPARE(fx_->edit("Text2")->text(), QString());
-    QCOMPARE(fx_->edit("Text3")->text(), QString());
-    QCOMPARE(fx_->date()->Value(), EditorFixture::kNow);
-    QCOMPARE(fx_->combo()->currentText(), kind);
-}
 
 void TstFrmSet::createdForm()
 {
@@ -116,7 +104,7 @@ void TstFrmSet::firstDisplayAndOpening()
     QCOMPARE(f->windowTitle(), QString());
     QCOMPARE(fx_->frame()->windowTitle(), QString());
     QVERIFY(fx_->button("Command2")->isVisible());
-    verifyReset(QStringLiteral("支出"));
+    fx_->verifyReset(QStringLiteral("支出"));
     // Laid out on first display, before any resize by the user.
     QCOMPARE(fx_->edit("ID")->pos(), twipsToPx(QRectF(1800, 600, 1, 1)).topLeft());
     QCOMPARE(fx_->date()->pos(), twipsToPx(QRectF(1800, 2700, 1, 1)).topLeft());
@@ -186,7 +174,7 @@ void TstFrmSet::stateTable()
     }
     QFETCH(bool, reset);
     if (reset) {
-        verifyReset(modifying ? "收入" : "支出");
+        fx_->verifyReset(modifying ? "收入" : "支出");
     } else {
         QCOMPARE(fx_->edit("Text1")->text(), title);
         QCOMPARE(fx_->edit("Text2")->text(), amount);
@@ -204,7 +192,7 @@ void TstFrmSet::newAbandonsChangeAndKeepsBrowser()
     fx_->click("Command3");
     QVERIFY(fx_->boxes.boxes.isEmpty());
     QCOMPARE(fileBytes(fx_->dir.ledgerPath()), before);
-    verifyReset("债务");
+    fx_->verifyReset("债务");
     QCOMPARE(fx_->frame()->windowTitle(), kAdding);
     QVERIFY(!fx_->button("Command2")->isVisible());
     QVERIFY(fx_->browserOpen());

@@ -9,6 +9,7 @@
 #include "shell/appicon.h"
 #include "shell/frmabout.h"
 #include "shell/mdiform1.h"
+#include "shellforms.h"
 #include "testsupport.h"
 #include "users/frmedit.h"
 #include "users/frmlogin.h"
@@ -49,18 +50,6 @@ class FailingBrowser : public QWidget, public FormLoad {
 public:
     void formLoad() override { throw UnhandledError(3024, QStringLiteral("找不到文件 'ace_ini.ycd'。")); }
 };
-
-void registerOurForms()
-{
-    Forms &f = forms();
-    f.reset();
-    f.registerForm(formName(kFrmLogin), Forms::Kind::TopLevel, [] { return new FrmLogin; });
-    f.registerForm(formName(kMDIForm1), Forms::Kind::TopLevel, [] { return new MDIForm1; });
-    f.registerForm(formName(kFrmAbout), Forms::Kind::TopLevel, [] { return new FrmAbout; });
-    f.registerForm(formName(kFrmEdit), Forms::Kind::MdiChild, [] { return new FrmEdit; });
-}
-
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 } // namespace
 
@@ -103,7 +92,7 @@ void TstMDIForm1::init()
     dir_ = new TempWorkDir;
     dir_->createLedger();
     boxes_ = new RecordingBoxes;
-    registerOurForms();
+    registerShellForms();
     main_ = qobject_cast<MDIForm1 *>(forms().show(formName(kMDIForm1)));
     QVERIFY(main_);
     QVERIFY(QTest::qWaitForWindowExposed(main_));

@@ -7,6 +7,7 @@
 #include "platform/widgets/twips.h"
 #include "shell/frmabout.h"
 #include "shell/mdiform1.h"
+#include "shellforms.h"
 #include "testsupport.h"
 #include "users/encodepwd.h"
 #include "users/frmedit.h"
@@ -31,18 +32,6 @@ const QString kTitle = QStringLiteral("欢迎使用Velmora's Books");
 const QString kMismatch = QStringLiteral("对不起，两次新密码输入不对称。");
 const QString kWrongOld = QStringLiteral("对不起，旧密码错误。");
 const QString kChanged = QStringLiteral("密码修改成功。");
-
-void registerOurForms()
-{
-    Forms &f = forms();
-    f.reset();
-    f.registerForm(formName(kFrmLogin), Forms::Kind::TopLevel, [] { return new FrmLogin; });
-    f.registerForm(formName(kMDIForm1), Forms::Kind::TopLevel, [] { return new MDIForm1; });
-    f.registerForm(formName(kFrmAbout), Forms::Kind::TopLevel, [] { return new FrmAbout; });
-    f.registerForm(formName(kFrmEdit), Forms::Kind::MdiChild, [] { return new FrmEdit; });
-}
-
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 } // namespace
 
@@ -96,7 +85,7 @@ bool TstFrmEdit::signIn(const QString &user, const QString &password)
         dir_ = new TempWorkDir;
         dir_->createLedger(user, password);
         boxes_ = new RecordingBoxes;
-        registerOurForms();
+        registerShellForms();
     }
     auto *login = qobject_cast<FrmLogin *>(forms().show(formName(kFrmLogin)));
     if (!login)
@@ -112,7 +101,7 @@ void TstFrmEdit::restartProgram()
 {
     forms().reset();
     flushDeletes();
-    registerOurForms();
+    registerShellForms();
 }
 
 FrmEdit *TstFrmEdit::openEdit()

@@ -7,6 +7,7 @@
 #include "platform/widgets/twips.h"
 #include "shell/frmabout.h"
 #include "shell/mdiform1.h"
+#include "shellforms.h"
 #include "testsupport.h"
 #include "users/frmedit.h"
 #include "users/frmlogin.h"
@@ -25,18 +26,6 @@ namespace {
 
 const QString kUser = QStringLiteral("Admin");
 const QString kPassword = QStringLiteral("Pa9'ss"); // a "9" and an apostrophe
-
-void registerOurForms()
-{
-    Forms &f = forms();
-    f.reset();
-    f.registerForm(formName(kFrmLogin), Forms::Kind::TopLevel, [] { return new FrmLogin; });
-    f.registerForm(formName(kMDIForm1), Forms::Kind::TopLevel, [] { return new MDIForm1; });
-    f.registerForm(formName(kFrmAbout), Forms::Kind::TopLevel, [] { return new FrmAbout; });
-    f.registerForm(formName(kFrmEdit), Forms::Kind::MdiChild, [] { return new FrmEdit; });
-}
-
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 bool anyWindowVisible()
 {
@@ -84,7 +73,7 @@ void TstFrmLogin::init()
     dir_ = new TempWorkDir;
     dir_->createLedger(kUser, kPassword);
     boxes_ = new RecordingBoxes;
-    registerOurForms();
+    registerShellForms();
     login_ = open();
 }
 
