@@ -15,6 +15,18 @@ constexpr float kLinkLeft = 180;
 
 } // namespace
 
+NavRects designNavRects()
+{
+    NavRects r;
+    r[NavFrame1] = {120, 240, 1695, 7575};
+    r[NavCommand1] = {360, 480, 1215, 375};
+    r[NavCommand2] = {360, 960, 1215, 375};
+    r[NavLabel1] = {120, 6720, 615, 255};
+    r[NavLabel2] = {600, 6720, 855, 255};
+    r[NavHyperLink1] = {120, 6960, 1080, 180};
+    return r;
+}
+
 NavMoves layOutNavigation(float clientHeight, const NavRects &current)
 {
     NavRects now = current;

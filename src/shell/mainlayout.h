@@ -23,6 +23,9 @@ using NavMoves = std::array<std::optional<TwipsRect>, NavCount>;
 // and the link in Frame1). A move the window system would refuse (negative
 // width or height) is std::nullopt: that control stays where it is, and the
 // later moves read it there.
+// Where the navigation controls stand when the main window is created.
+NavRects designNavRects();
+
 NavMoves layOutNavigation(float clientHeight, const NavRects &current);
 
 // Applies the moves that were made to `rects`.

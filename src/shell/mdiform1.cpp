@@ -97,12 +97,7 @@ void MDIForm1::buildNavigation(QWidget *client)
     p.setColor(QPalette::Window, QColor(224, 224, 224));
     Picture1->setPalette(p);
 
-    nav_[NavFrame1] = {120, 240, 1695, 7575};
-    nav_[NavCommand1] = {360, 480, 1215, 375};
-    nav_[NavCommand2] = {360, 960, 1215, 375};
-    nav_[NavLabel1] = {120, 6720, 615, 255};
-    nav_[NavLabel2] = {600, 6720, 855, 255};
-    nav_[NavHyperLink1] = {120, 6960, 1080, 180};
+    nav_ = designNavRects();
 
     Frame1 = new QGroupBox(QStringLiteral("导航栏"), Picture1);
     Frame1->setObjectName(QStringLiteral("Frame1"));

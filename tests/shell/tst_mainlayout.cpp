@@ -19,17 +19,7 @@ namespace {
 // A move as made, or an impossible rect for a skipped one.
 TwipsRect made(const std::optional<TwipsRect> &move) { return move.value_or(TwipsRect{-9, -9, -9, -9}); }
 
-NavRects design()
-{
-    NavRects r;
-    r[NavFrame1] = {120, 240, 1695, 7575};
-    r[NavCommand1] = {360, 480, 1215, 375};
-    r[NavCommand2] = {360, 960, 1215, 375};
-    r[NavLabel1] = {120, 6720, 615, 255};
-    r[NavLabel2] = {600, 6720, 855, 255};
-    r[NavHyperLink1] = {120, 6960, 1080, 180};
-    return r;
-}
+NavRects design() { return designNavRects(); }
 
 // Where the controls stand after one layout at the creation height.
 NavRects laidOut()
