@@ -57,7 +57,11 @@ DbError describe(int rc, const SqliteDb &db, const QString &fileName)
 
 DbError openLedger(const QString &connectionString, SqliteDb &db)
 {
-    const QString fileName = connectionValue(connectionString, QStringLiteral("Data Source"));
+    return openLedgerFile(connectionValue(connectionString, QStringLiteral("Data Source")), db);
+}
+
+DbError openLedgerFile(const QString &fileName, SqliteDb &db, int openFlags)
+{
     const QFileInfo info(fileName);
     if (fileName.isEmpty() || !info.exists())
         return {SQLITE_CANTOPEN,
@@ -70,19 +74,27 @@ DbError openLedger(const QString &connectionString, SqliteDb &db)
     // thread, so SQLite need not lock it around every call: on a view of a
     // million rows those locks cost more than reading the rows.
     int rc = db.open(QFile::encodeName(fileName),
-                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX);
+                     (openFlags & ~SQLITE_OPEN_CREATE) | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX);
     if (rc != SQLITE_OK)
         return describe(rc, db, fileName);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // A ledger file comes from anywhere: nothing stored in it may run code
+    // of its own when the program writes.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
 
     rc = sqlite3_exec(db.get(), sql::kPragmaSynchronous, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return describe(rc, db, fileName);
+    return checkLedgerSchema(db, fileName);
+}
 
+DbError checkLedgerSchema(const SqliteDb &db, const QString &fileName)
+{
     SqliteStmt check;
-    rc = check.prepare(db.get(), QByteArray(sql::kCountLedgerTables));
+    int rc = check.prepare(db.get(), QByteArray(sql::kCountLedgerTables));
     if (rc == SQLITE_OK)
         rc = check.step();
     if (rc != SQLITE_ROW)

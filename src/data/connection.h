@@ -17,6 +17,17 @@ inline constexpr int kBusyTimeoutMs = 5000;
 // Opens the ledger of `connectionString` into `db`.
 DbError openLedger(const QString &connectionString, SqliteDb &db);
 
+// Opens the existing ledger file `path` into `db` with every setting the
+// program's connections have, and checks that it is a ledger of ours. Every
+// connection to a ledger file (the program's, the tools', an imported or
+// restored file) goes through here. `openFlags` are SQLite's open flags
+// (read-write by default; never CREATE).
+DbError openLedgerFile(const QString &path, SqliteDb &db, int openFlags = SQLITE_OPEN_READWRITE);
+
+// Checks that the open `db` holds the ledger's tables in the shape the
+// program reads them; `fileName` names the file in the description.
+DbError checkLedgerSchema(const SqliteDb &db, const QString &fileName);
+
 // A readable description of SQLite's `rc` on `db` (the file name is the
 // ledger's, for the messages about the file).
 DbError describe(int rc, const SqliteDb &db, const QString &fileName);

@@ -344,13 +344,18 @@ void TstFrmEdit::refusedUpdateStillEmptiesFields()
 {
     QVERIFY(signIn("admin", "old1"));
     QVERIFY(openEdit());
+    // A constraint of the file's own refuses any new password.
     execFile(dir_->ledgerPath(),
-             "create trigger no_change before update on Sys_User begin select raise(abort, 'locked by test'); end");
+             "alter table Sys_User rename to Sys_User_old;"
+             "create table Sys_User(uID TEXT COLLATE NOCASE PRIMARY KEY,"
+             " uPwd TEXT COLLATE BINARY CONSTRAINT locked_by_test CHECK (uPwd = '"
+             + MdlSql::EncodePwd("old1") + "'));"
+             "insert into Sys_User select * from Sys_User_old; drop table Sys_User_old");
     fill("old1", "n", "n");
     QTest::mouseClick(edit_->Command1, Qt::LeftButton);
     // Only the update's own error box, no success message.
     QCOMPARE(boxes_->boxes.size(), 1);
-    QVERIFY(boxes_->boxes[0].text.contains("locked by test"));
+    QVERIFY(boxes_->boxes[0].text.contains("locked_by_test"));
     QVERIFY(boxes_->boxes[0].title.isEmpty());
     QCOMPARE(edit_->Text1->text(), QString());
     QCOMPARE(edit_->Text2->text(), QString());
