@@ -1,9 +1,11 @@
 #include "application.h"
 
 #include "platform/appinfo.h"
+#include "platform/startup.h"
 #include "platform/unhandlederror.h"
 
-#include <QFont>
+#include <QFileInfo>
+#include <cstdio>
 
 #ifndef VELMORA_VERSION
 #define VELMORA_VERSION "0.0.0"
@@ -29,11 +31,10 @@ void setUpApplication()
 {
     QCoreApplication::setApplicationName(QString::fromUtf16(kApplicationTitle));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    // The forms are designed with 宋体 (a Song face), Verdana and MS Sans
-    // Serif; map them to the faces the set-up installs.
-    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
-    QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
+    // Without the fonts or Qt's translation the program still works, with
+    // other faces and English buttons; the terminal says what to install.
+    for (const QString &missing : installAppEnvironment())
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QFileInfo(QCoreApplication::applicationFilePath()).fileName()), qPrintable(missing));
 }
 
 } // namespace velmora

@@ -11,7 +11,7 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// Title, version, fonts, message boxes: what every run (and every form test)
+// Title, version, fonts and Qt's translation: what every run (and every form test)
 // sets up once.
 void setUpApplication();
 

@@ -2,6 +2,7 @@
 
 #include "bookslayout.h"
 #include "bookstexts.h"
+#include "figurerow.h"
 #include "booksview.h"
 #include "data/numbertext.h"
 #include "platform/appinfo.h"
@@ -96,6 +97,7 @@ void FrmBooks::createControls()
     Label2 = label(Picture1, "Label2", QString(), verdana, false, QColor(255, 0, 0), 8880, 1215);
     Label3 = label(Picture1, "Label3", text(kBalanceHeading), song, true, QColor(), 9960, 1095);
     Label4 = label(Picture1, "Label4", QString(), verdana, false, QColor(255, 128, 0), 10680, 855);
+    new FigureRow(Picture1, Label2, Label3, Label4);
 
     // The buttons belong to the form and lie over the bar.
     Command1 = button(this, "Command1", kRangeButton, 3480, 735);

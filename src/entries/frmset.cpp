@@ -185,6 +185,27 @@ bool FrmSet::moveFocus(bool forward)
 void FrmSet::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    sizeChanged();
+}
+
+bool FrmSet::event(QEvent *e)
+{
+    if (e->type() == QEvent::ParentChange && parentWidget())
+        parentWidget()->installEventFilter(this);
+    return QWidget::event(e);
+}
+
+bool FrmSet::eventFilter(QObject *watched, QEvent *e)
+{
+    // Minimising and restoring the sub-window changes its state without
+    // always resizing this form; they count as resizes all the same.
+    if (watched == parentWidget() && e->type() == QEvent::WindowStateChange)
+        sizeChanged();
+    return QWidget::eventFilter(watched, e);
+}
+
+void FrmSet::sizeChanged()
+{
     applyLayout();
     // A resize must not replace the date of an entry opened for change: the
     // next Submit would store the wrong date without a word.

@@ -28,11 +28,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void createControls();
     void setTabOrder();
     void applyLayout();
+    // Every resize and every change of the window's state (minimise,
+    // maximise, restore).
+    void sizeChanged();
     bool moveFocus(bool forward);
 
     // The three buttons.

@@ -127,6 +127,9 @@ void MDIForm1::buildNavigation(QWidget *client)
 
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, HyperLink1);
+    // The window opens with the focus on its first stop, "我的帐本", never
+    // on the web link, where the next Enter would start a web browser.
+    Command1->setFocus();
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });

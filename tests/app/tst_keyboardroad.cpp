@@ -3,6 +3,7 @@
 #include "appfixture.h"
 #include "data/mdlsql.h"
 #include "platform/widgets/flexgrid.h"
+#include "platform/widgets/hyperlink.h"
 #include "users/encodepwd.h"
 
 #include <QAction>
@@ -54,6 +55,9 @@ class TstKeyboardRoad : public QObject {
     Q_OBJECT
 private slots:
     void fromTheKeyboard();
+    void enterOnTheNavigationBar_data();
+    void enterOnTheNavigationBar();
+    void enterPressesButtonsInChildForms();
 };
 
 void TstKeyboardRoad::fromTheKeyboard()
@@ -128,6 +132,84 @@ void TstKeyboardRoad::fromTheKeyboard()
     key(Qt::Key_Return);
     QCOMPARE(app.boxes.texts(), QStringList{"密码修改成功。"});
     QCOMPARE(MdlSql::HasRows(data::statements::signIn("admin", MdlSql::EncodePwd("456"))), qint16(1));
+}
+
+namespace {
+
+// Signs in from the keyboard and answers the main window, active.
+QWidget *signInByKeys(AppFixture &app)
+{
+    QWidget *login = app.form(kFrmLogin);
+    login->activateWindow();
+    QApplication::setActiveWindow(login);
+    if (!QTest::qWaitFor([] { return focusName() == QLatin1String("txtUserName"); }))
+        return nullptr;
+    type("admin");
+    key(Qt::Key_Tab);
+    type("123");
+    key(Qt::Key_Return);
+    QWidget *main = app.form(kMDIForm1);
+    if (main) {
+        main->activateWindow();
+        QApplication::setActiveWindow(main);
+    }
+    return main;
+}
+
+} // namespace
+
+void TstKeyboardRoad::enterOnTheNavigationBar_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Enter") << QList<int>{Qt::Key_Return} << QString::fromUtf16(kFrmBooks) << "我的帐本";
+    QTest::newRow("keypad Enter") << QList<int>{Qt::Key_Enter} << QString::fromUtf16(kFrmBooks) << "我的帐本";
+    QTest::newRow("Tab, Enter") << QList<int>{Qt::Key_Tab, Qt::Key_Return} << QString::fromUtf16(kFrmSet) << "增加收支";
+}
+
+// Right after sign-in the focus is on "我的帐本", and Enter presses the
+// navigation buttons; the web link is never opened on the way.
+void TstKeyboardRoad::enterOnTheNavigationBar()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, opened);
+    QFETCH(QString, caption);
+    AppFixture app;
+    QList<QUrl> browsed;
+    HyperLink::setOpener([&browsed](const QUrl &url) {
+        browsed << url;
+        return true;
+    });
+    QWidget *main = signInByKeys(app);
+    QVERIFY(main);
+    QTRY_COMPARE(focusName(), QString("Command1"));
+    QVERIFY(main->isAncestorOf(QApplication::focusWidget()));
+    for (int k : keys)
+        key(Qt::Key(k));
+    QWidget *form = forms().find(opened);
+    QVERIFY2(form, qPrintable(opened + " did not open"));
+    QCOMPARE(forms().frameOf(form)->windowTitle(), caption);
+    QVERIFY(browsed.isEmpty());
+    HyperLink::setOpener(nullptr);
+}
+
+// Enter on a focused button of a child form presses it too.
+void TstKeyboardRoad::enterPressesButtonsInChildForms()
+{
+    AppFixture app;
+    QWidget *main = signInByKeys(app);
+    QVERIFY(main);
+    QTRY_COMPARE(focusName(), QString("Command1"));
+    key(Qt::Key_Return);
+    QWidget *books = app.form(kFrmBooks);
+    QVERIFY(books);
+    books->findChild<QPushButton *>("Command2")->setFocus(); // "债务"
+    key(Qt::Key_Return);
+    QCOMPARE(app.caption(kFrmBooks), QString("债务"));
+    books->findChild<QPushButton *>("Command3")->setFocus(); // "全部数据"
+    key(Qt::Key_Enter);
+    QCOMPARE(app.caption(kFrmBooks), QString("全部数据"));
 }
 
 QTEST_MAIN(TstKeyboardRoad)

@@ -107,6 +107,8 @@ void TstBooksViews::presentation()
     for (int c = 1; c <= 6; ++c) {
         QCOMPARE(g->TextMatrix(0, c), heads[c - 1]);
         QCOMPARE(g->ColWidth(c), widths[c - 1]);
+        // On screen too, with the program's own fonts in the header.
+        QCOMPARE(g->horizontalHeader()->sectionSize(c - 1), twipsToPx(widths[c - 1]));
     }
     QCOMPARE(g->TextMatrix(0, 0), QString());
     QCOMPARE(g->RowHeightMin(), 350.0);

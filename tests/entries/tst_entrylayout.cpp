@@ -97,6 +97,8 @@ void TstEntryLayout::resizeResetsDateOnlyWhileAdding_data()
     QTest::newRow("adding, maximise") << false << "maximise";
     QTest::newRow("modifying, resize") << true << "resize";
     QTest::newRow("modifying, maximise and restore") << true << "maximise";
+    QTest::newRow("adding, minimise and restore") << false << "minimise";
+    QTest::newRow("modifying, minimise and restore") << true << "minimise";
 }
 
 void TstEntryLayout::resizeResetsDateOnlyWhileAdding()
@@ -120,6 +122,18 @@ void TstEntryLayout::resizeResetsDateOnlyWhileAdding()
     QVERIFY(sub);
     if (how == "resize") {
         sub->resize(sub->size() + QSize(40, 30));
+    } else if (how == "minimise") {
+        // Each step counts: the date set on minimising is replaced again
+        // on restoring.
+        sub->showMinimized();
+        QApplication::processEvents();
+        QVERIFY(sub->isMinimized());
+        QCOMPARE(fx.date()->Value(), modifying ? stored : later);
+        fx.clock.time = later.addSecs(61);
+        sub->showNormal();
+        QApplication::processEvents();
+        QVERIFY(!sub->isMinimized());
+        QCOMPARE(fx.date()->Value(), modifying ? stored : fx.clock.time);
     } else {
         sub->showMaximized();
         QApplication::processEvents();
@@ -127,7 +141,7 @@ void TstEntryLayout::resizeResetsDateOnlyWhileAdding()
     }
     QApplication::processEvents();
 
-    QCOMPARE(fx.date()->Value(), modifying ? stored : later);
+    QCOMPARE(fx.date()->Value(), modifying ? stored : fx.clock.time);
     QCOMPARE(fx.edit("Text1")->text(), QString("标题"));
     QCOMPARE(fx.edit("ID")->text(), modifying ? QString("7") : QString());
     QCOMPARE(fx.edit("Text2")->text(), modifying ? QString("3.5") : QString());

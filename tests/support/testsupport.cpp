@@ -2,6 +2,7 @@
 
 #include "data/ledgerfile.h"
 #include "data/sqlitehandles.h"
+#include "platform/startup.h"
 #include "users/encodepwd.h"
 
 #include <QDir>
@@ -10,7 +11,18 @@
 
 namespace velmora::test {
 
-RecordingBoxes::RecordingBoxes() { setMessageBoxes(this); }
+void requireAppEnvironment()
+{
+    const QStringList missing = installAppEnvironment();
+    if (!missing.isEmpty())
+        qFatal("the program's start-up environment is incomplete:\n  %s", qPrintable(missing.join(QStringLiteral("\n  "))));
+}
+
+RecordingBoxes::RecordingBoxes()
+{
+    requireAppEnvironment();
+    setMessageBoxes(this);
+}
 RecordingBoxes::~RecordingBoxes() { setMessageBoxes(nullptr); }
 
 void RecordingBoxes::show(const QString &text, const QString &title, MsgIcon icon)
@@ -33,6 +45,7 @@ FixedClock::~FixedClock() { setClock(nullptr); }
 
 TempWorkDir::TempWorkDir() : previous_(QDir::currentPath())
 {
+    requireAppEnvironment();
     if (!dir_.isValid())
         qFatal("no temporary directory");
     QDir::setCurrent(dir_.path());

@@ -12,6 +12,12 @@
 
 namespace velmora::test {
 
+// The program's start-up environment (fonts, Qt's Chinese translation), as
+// the program installs it; ends the test process with what is missing, so
+// no form is ever measured with stand-in fonts. Every test has it already;
+// calling it again is cheap.
+void requireAppEnvironment();
+
 struct ShownBox {
     QString text;
     QString title;

@@ -1,5 +1,6 @@
 #include "datepicker.h"
 
+#include <QCalendarWidget>
 #include <QRegularExpression>
 
 namespace velmora {
@@ -9,7 +10,13 @@ DatePicker::DatePicker(Shows shows, QWidget *parent) : QDateTimeEdit(parent)
     setTimeSpec(Qt::LocalTime);
     setDateTimeRange(QDateTime(QDate(1601, 1, 1), QTime(0, 0)), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
     setDisplayFormat(shows == Shows::DateAndTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+    // The field shows digits only, the same on every system; the calendar
+    // pop-up names months and days in Chinese whatever the system's locale.
+    setLocale(QLocale::c());
     setCalendarPopup(true);
+    auto *calendar = new QCalendarWidget(this);
+    calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    setCalendarWidget(calendar);
 }
 
 void DatePicker::setValue(const QDateTime &value)

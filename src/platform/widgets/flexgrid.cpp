@@ -61,6 +61,9 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), model_(new FlexGridMod
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setFixedWidth(twipsToPx(kFixedColTwips));
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // A column takes exactly the width it is given, however narrow: the
+    // header's own minimum follows its font and would widen narrow columns.
+    horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setHighlightSections(false);
     applyRowHeight();

@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <memory>
 
 namespace velmora {
@@ -38,6 +39,10 @@ QWidget *Forms::load(const QString &name)
     std::unique_ptr<QWidget> w(e.factory());
     w->setObjectName(name);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    // A focused command button is pressed with Enter as well as Space, in
+    // every form; Qt does that by itself only inside dialogs.
+    for (QPushButton *b : w->findChildren<QPushButton *>())
+        b->setAutoDefault(true);
     if (auto *l = dynamic_cast<FormLoad *>(w.get()))
         l->formLoad(); // may throw: the half-made form goes with `w`
     if (e.kind == Kind::MdiChild && mdi_) {
