@@ -5,10 +5,14 @@
 #include "launcher.h"
 #include "newledgerdialog.h"
 #include "testsupport.h"
+#include "platform/startup.h"
 #include "users/encodepwd.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,6 +84,7 @@ private slots:
     void failuresAreReportedAndStartNothing();
     void dialogChecksItsFields_data();
     void dialogChecksItsFields();
+    void dialogDrawsWithTheProgramsFaces();
 };
 
 void TstLauncher::ledgerDirectory_data()
@@ -229,8 +234,10 @@ void TstLauncher::dialogChecksItsFields()
     NewLedgerDialog dialog(QStringLiteral("/home/li/.local/share/velmora-books"));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QVERIFY(dialog.lblExplain->text().contains(
-        QStringLiteral("velmora-newledger \"/home/li/.local/share/velmora-books\"")));
+    QVERIFY(dialog.lblExplain->text().contains(QStringLiteral("/home/li/.local/share/velmora-books")));
+    QCOMPARE(dialog.txtCommand->text(),
+             QStringLiteral("velmora-newledger \"/home/li/.local/share/velmora-books\" 用户名称 密码"));
+    QVERIFY(dialog.txtCommand->isReadOnly());
     QCOMPARE(dialog.txtUserName->accessibleName(), QStringLiteral("用户名称"));
     QCOMPARE(dialog.txtConfirm->accessibleName(), QStringLiteral("确认密码"));
 
@@ -248,6 +255,31 @@ void TstLauncher::dialogChecksItsFields()
         QCOMPARE(boxes.texts(), QStringList{box});
         QVERIFY(dialog.isVisible());
         QCOMPARE(QApplication::focusWidget()->objectName(), focusOn);
+    }
+}
+
+// Every text of the dialog, Latin and Chinese alike, is drawn with the faces
+// the program's start-up installs, never with a face the system picks.
+void TstLauncher::dialogDrawsWithTheProgramsFaces()
+{
+    NewLedgerDialog dialog(QStringLiteral("/home/li/.local/share/velmora-books"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QStringList faces = requiredFontFamilies();
+    QList<QPair<QString, QFont>> texts{{dialog.txtCommand->text(), dialog.txtCommand->font()}};
+    for (const QLabel *l : dialog.findChildren<QLabel *>())
+        texts.append({l->text(), l->font()});
+    for (const QPushButton *b : dialog.findChildren<QPushButton *>())
+        texts.append({b->text(), b->font()});
+    for (const auto &[text, font] : texts) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        while (layout.createLine().isValid()) {
+        }
+        layout.endLayout();
+        for (const QGlyphRun &run : layout.glyphRuns())
+            QVERIFY2(faces.contains(run.rawFont().familyName(), Qt::CaseInsensitive),
+                     qPrintable(QStringLiteral("\"%1\" drawn in %2").arg(text, run.rawFont().familyName())));
     }
 }
 

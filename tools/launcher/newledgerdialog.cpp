@@ -51,12 +51,19 @@ NewLedgerDialog::NewLedgerDialog(const QString &dataDir, QWidget *parent) : QDia
     lblExplain = makeLabel(this, "lblExplain",
                            QStringLiteral("帐本目录 %1 中还没有帐本文件 ace_ini.ycd。\n"
                                           "请输入新帐本的用户名称和密码，登录时要用到它们。\n"
-                                          "也可以在终端中用建帐工具创建：\n"
-                                          "velmora-newledger \"%1\" 用户名称 密码")
+                                          "也可以在终端中用建帐工具创建：")
                                .arg(dir),
-                           at(360, 240, 6480, 1560));
+                           at(360, 240, 6480, 1200));
     lblExplain->setWordWrap(true);
     lblExplain->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The command on one line of its own, to copy whole: a wrapped label
+    // would break it anywhere, even inside "用户名称".
+    txtCommand = new QLineEdit(QStringLiteral("velmora-newledger \"%1\" 用户名称 密码").arg(dir), this);
+    txtCommand->setObjectName(QStringLiteral("txtCommand"));
+    txtCommand->setReadOnly(true);
+    txtCommand->setAccessibleName(QStringLiteral("建帐工具命令"));
+    txtCommand->setGeometry(at(360, 1500, 6480, 345));
+    txtCommand->setCursorPosition(0);
 
     lblLabels[0] = makeLabel(this, "lblLabels(0)", QStringLiteral("用户名称(&U):"), at(360, 2010, 1500, 270));
     txtUserName = makeField(this, "txtUserName", lblLabels[0], at(1980, 1965, 3000, 345));
@@ -80,6 +87,7 @@ NewLedgerDialog::NewLedgerDialog(const QString &dataDir, QWidget *parent) : QDia
     setTabOrder(txtPassword, txtConfirm);
     setTabOrder(txtConfirm, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
+    setTabOrder(cmdCancel, txtCommand);
     txtUserName->setFocus();
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });

@@ -21,6 +21,7 @@ public:
     NewUser user() const;
 
     QLabel *lblExplain = nullptr;
+    QLineEdit *txtCommand = nullptr; // the same done in a terminal, read-only
     QLabel *lblLabels[3] = {};
     QLineEdit *txtUserName = nullptr;
     QLineEdit *txtPassword = nullptr;
