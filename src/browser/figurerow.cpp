@@ -99,9 +99,14 @@ void FigureRow::fit()
 
 void FigureRow::show(Figure &f, int left, int width, int room)
 {
-    f.label->setGeometry(left, f.design.top(), width, f.design.height());
     const bool cut = room >= 0;
     f.shown = cut ? f.label->fontMetrics().elidedText(f.whole, Qt::ElideRight, room) : f.whole;
+    if (cut && f.shown.isEmpty()) {
+        // Even in the narrowest bar a shortened figure says it is there.
+        f.shown = QString(QChar(0x2026));
+        width = std::max(width, f.label->fontMetrics().horizontalAdvance(f.shown) + 1);
+    }
+    f.label->setGeometry(left, f.design.top(), width, f.design.height());
     f.label->setText(f.shown);
     f.label->setToolTip(cut ? f.whole : QString());
     f.label->setAccessibleName(f.whole);

@@ -85,6 +85,11 @@ void TstBooksFormat::everyRowTakesTheLeastHeight()
     // high, and the view scrolls over all of them at that height.
     constexpr int kRows = 2000;
     FlexGrid g;
+    // The Song face's line at 10.5 pt is already taller than 350 twips; in
+    // a smaller size the least height is what sets the rows.
+    QFont small = g.font();
+    small.setPointSizeF(8);
+    g.setFont(small);
     g.resize(600, 400);
     g.show();
     QVERIFY(QTest::qWaitForWindowExposed(&g));
