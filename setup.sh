@@ -7,8 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
-RUN_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlite3-dev fonts-noto-cjk fonts-dejavu-core)
-TEST_PACKAGES=(clang libclang-rt-14-dev libbenchmark-dev desktop-file-utils appstream dpkg-dev file)
+RUN_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libsqlite3-dev fonts-noto-cjk
+              fonts-dejavu-core)
+TEST_PACKAGES=(clang libclang-rt-14-dev libbenchmark-dev desktop-file-utils appstream dpkg-dev file lintian)
 BUILD_DIR=${VELMORA_BUILD_DIR:-build}
 DEMO_DIR=${VELMORA_DEMO_DIR:-demo}
 DEMO_USER=demo
@@ -44,8 +45,11 @@ case "${1:-}" in
     else
       echo "Using the existing ledger $DEMO_DIR/ace_ini.ycd (demo user '$DEMO_USER', password '$DEMO_PASSWORD' unless changed)"
     fi
+    # The build directory as an absolute path: it may be given either way,
+    # and the program is started from inside the demo directory.
+    program=$(readlink -f "$BUILD_DIR/src/app/velmora-books")
     cd "$DEMO_DIR"
-    exec "../$BUILD_DIR/src/app/velmora-books"
+    exec "$program"
     ;;
   test)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"

@@ -33,8 +33,9 @@ void setUpApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     // Without the fonts or Qt's translation the program still works, with
     // other faces and English buttons; the terminal says what to install.
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     for (const QString &missing : installAppEnvironment())
-        std::fprintf(stderr, "%s: %s\n", qPrintable(QFileInfo(QCoreApplication::applicationFilePath()).fileName()), qPrintable(missing));
+        std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(missing));
 }
 
 } // namespace velmora

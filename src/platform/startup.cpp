@@ -61,7 +61,8 @@ QStringList installAppEnvironment()
     if (!installedTranslator()) {
         const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
         if (!installQtTranslation(dir))
-            missing << QStringLiteral("Qt's Chinese translation %1.qm is not in %2 (Debian package qt6-translations-l10n)")
+            missing << QStringLiteral("Qt's Chinese translation %1.qm is not in %2 "
+                                      "(Debian package qt6-translations-l10n)")
                            .arg(kQtTranslation, dir);
     }
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -69,7 +70,9 @@ QStringList installAppEnvironment()
         const QStringList families = QFontDatabase::families();
         for (const QString &f : requiredFontFamilies())
             if (!families.contains(f))
-                missing << QStringLiteral("font %1 is not installed (Debian packages fonts-noto-cjk, fonts-dejavu-core)").arg(f);
+                missing << QStringLiteral("font %1 is not installed (Debian packages fonts-noto-cjk, "
+                                          "fonts-dejavu-core)")
+                               .arg(f);
     }
     return missing;
 }

@@ -165,7 +165,8 @@ void TstKeyboardRoad::enterOnTheNavigationBar_data()
     QTest::addColumn<QString>("caption");
     QTest::newRow("Enter") << QList<int>{Qt::Key_Return} << QString::fromUtf16(kFrmBooks) << "我的帐本";
     QTest::newRow("keypad Enter") << QList<int>{Qt::Key_Enter} << QString::fromUtf16(kFrmBooks) << "我的帐本";
-    QTest::newRow("Tab, Enter") << QList<int>{Qt::Key_Tab, Qt::Key_Return} << QString::fromUtf16(kFrmSet) << "增加收支";
+    QTest::newRow("Tab, Enter") << QList<int>{Qt::Key_Tab, Qt::Key_Return} << QString::fromUtf16(kFrmSet)
+                                << "增加收支";
 }
 
 // Right after sign-in the focus is on "我的帐本", and Enter presses the

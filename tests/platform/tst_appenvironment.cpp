@@ -95,7 +95,8 @@ void TstAppEnvironment::calendarIsChineseInEveryLocale()
     QStringList names;
     for (int c = 1; c <= 7; ++c)
         names << days->model()->data(days->model()->index(0, c)).toString();
-    QVERIFY2(names.contains(QStringLiteral("周一")) && names.contains(QStringLiteral("周日")), qPrintable(names.join(u' ')));
+    QVERIFY2(names.contains(QStringLiteral("周一")) && names.contains(QStringLiteral("周日")),
+             qPrintable(names.join(u' ')));
     // The field itself is the ledger's fixed text, in no locale's digits.
     QCOMPARE(picker.text(), QString("2026-12-12 10:05:00"));
 }

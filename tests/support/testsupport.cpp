@@ -15,7 +15,8 @@ void requireAppEnvironment()
 {
     const QStringList missing = installAppEnvironment();
     if (!missing.isEmpty())
-        qFatal("the program's start-up environment is incomplete:\n  %s", qPrintable(missing.join(QStringLiteral("\n  "))));
+        qFatal("the program's start-up environment is incomplete:\n  %s",
+               qPrintable(missing.join(QStringLiteral("\n  "))));
 }
 
 RecordingBoxes::RecordingBoxes()
