@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QWindowStateChangeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -198,9 +199,14 @@ bool FrmSet::event(QEvent *e)
 bool FrmSet::eventFilter(QObject *watched, QEvent *e)
 {
     // Minimising and restoring the sub-window changes its state without
-    // always resizing this form; they count as resizes all the same.
-    if (watched == parentWidget() && e->type() == QEvent::WindowStateChange)
-        sizeChanged();
+    // always resizing this form; they count as resizes all the same. Being
+    // activated changes the state too, but is no resize.
+    if (watched == parentWidget() && e->type() == QEvent::WindowStateChange) {
+        constexpr Qt::WindowStates sizing = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent *>(e)->oldState();
+        if ((before & sizing) != (parentWidget()->windowState() & sizing))
+            sizeChanged();
+    }
     return QWidget::eventFilter(watched, e);
 }
 

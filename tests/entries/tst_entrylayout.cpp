@@ -6,6 +6,7 @@
 #include "platform/widgets/datepicker.h"
 #include "platform/widgets/twips.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
 
@@ -30,6 +31,7 @@ private slots:
     void formAppliesLayoutAtAnySize();
     void resizeResetsDateOnlyWhileAdding_data();
     void resizeResetsDateOnlyWhileAdding();
+    void switchingWindowsKeepsTheDate();
 };
 
 void TstEntryLayout::placement_data()
@@ -147,6 +149,26 @@ void TstEntryLayout::resizeResetsDateOnlyWhileAdding()
     QCOMPARE(fx.edit("Text2")->text(), modifying ? QString("3.5") : QString());
     QCOMPARE(fx.combo()->currentText(), modifying ? QString("收入") : QString("支出"));
     QCOMPARE(fx.control<QWidget>("Text3")->geometry(), twipsToPx(QRectF(6800, 2700, 3255, 375)));
+}
+
+// Going to another child window and back is no resize: a date picked by
+// hand stays.
+void TstEntryLayout::switchingWindowsKeepsTheDate()
+{
+    EditorFixture fx;
+    fx.openForAdding();
+    const QDateTime picked(QDate(2024, 2, 29), QTime(23, 59, 58));
+    fx.date()->setValue(picked);
+    fx.clock.time = QDateTime(QDate(2026, 3, 5), QTime(8, 0, 1));
+    auto *editor = qobject_cast<QMdiSubWindow *>(fx.frame());
+    QVERIFY(editor);
+    QWidget *browser = fx.openBrowser();
+    QVERIFY(browser);
+    QApplication::processEvents();
+    editor->mdiArea()->setActiveSubWindow(editor);
+    QApplication::processEvents();
+    QVERIFY(editor->windowState() & Qt::WindowActive);
+    QCOMPARE(fx.date()->Value(), picked);
 }
 
 QTEST_MAIN(TstEntryLayout)
