@@ -7,7 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
-RUN_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlite3-dev fonts-noto-cjk fonts-dejavu-core)
+# qt6-charts-dev draws the statistics window; its CMake files need Qt's
+# OpenGL ones, which Debian ships in libqt6opengl6-dev without a dependency.
+RUN_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev fonts-noto-cjk fonts-dejavu-core)
 TEST_PACKAGES=(clang libclang-rt-14-dev libbenchmark-dev desktop-file-utils appstream dpkg-dev file)
 BUILD_DIR=${VELMORA_BUILD_DIR:-build}
 DEMO_DIR=${VELMORA_DEMO_DIR:-demo}

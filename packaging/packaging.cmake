@@ -50,7 +50,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://velmora-books.example.org")
 # named here, since no linker sees them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), qt6-qpa-plugins, libsqlite3-0, fonts-noto-cjk, fonts-dejavu-core")
+    "libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), libqt6charts6 (>= 6.2), qt6-qpa-plugins, libsqlite3-0, fonts-noto-cjk, fonts-dejavu-core")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -1,0 +1,220 @@
+#include "frmstats.h"
+
+#include "platform/clock.h"
+#include "platform/messagebox.h"
+#include "platform/unhandlederror.h"
+#include "platform/widgets/twips.h"
+#include "savedialog.h"
+#include "statstable.h"
+#include "statstexts.h"
+#include "totalschart.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QToolTip>
+
+namespace velmora {
+namespace {
+
+using namespace stats;
+
+constexpr double kClientWidth = 13200;
+constexpr double kClientHeight = 7500;
+constexpr double kTableWidth = 4500;
+
+QString t(const char16_t *text) { return QString::fromUtf16(text); }
+
+// The main window waits while the figures are read; the pointer says so.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QStringList monthCategories()
+{
+    QStringList out;
+    for (int m = 1; m <= 12; ++m)
+        out << t(kMonthName).arg(m);
+    return out;
+}
+
+void drawMonths(TotalsChart *chart, const YearMonths &months)
+{
+    chart->setTotals(t(kMonthChartTitle).arg(months.year), monthCategories(),
+                     QList<Totals>(months.months.begin(), months.months.end()));
+}
+
+// Oldest on the left, as time runs on a chart.
+void drawYears(TotalsChart *chart, const QList<YearTotals> &years)
+{
+    QStringList categories;
+    QList<Totals> values;
+    for (auto it = years.crbegin(); it != years.crend(); ++it) {
+        categories << t(kYearNameText).arg(it->year);
+        values << it->totals;
+    }
+    chart->setTotals(t(kYearChartTitle), categories, values);
+}
+
+void throwIf(const data::DbError &e)
+{
+    if (e.failed())
+        throw UnhandledError(e.number, e.description);
+}
+
+} // namespace
+
+FrmStats::FrmStats(QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(t(kCaption));
+    createControls();
+    resize(sizeHint());
+}
+
+QSize FrmStats::sizeHint() const { return twipsToPx(kClientWidth, kClientHeight); }
+
+QList<QWidget *> FrmStats::tabOrder() const { return {Combo1, Command1, Grid1}; }
+
+void FrmStats::createControls()
+{
+    Label1 = new QLabel(t(kYearLabel), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setAccessibleName(t(kYearName));
+    Combo1->setMinimumContentsLength(6);
+    Label1->setBuddy(Combo1);
+    Command1 = new QPushButton(t(kSaveButton), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setAccessibleName(t(kSaveButton));
+
+    Chart1 = new TotalsChart(this);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->setAccessibleName(t(kMonthChartName));
+    Chart2 = new TotalsChart(this);
+    Chart2->setObjectName(QStringLiteral("Chart2"));
+    Chart2->setAccessibleName(t(kYearChartName));
+    Label2 = new QLabel(t(kHoverHint), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setAccessibleName(t(kHoverName));
+    Label2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Label2->setFocusPolicy(Qt::NoFocus);
+
+    Grid1 = new StatsTable(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->setAccessibleName(t(kTableName));
+    Grid1->setFixedWidth(twipsToPx(kTableWidth));
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(Label1);
+    bar->addWidget(Combo1);
+    bar->addStretch(1);
+    bar->addWidget(Command1);
+    auto *charts = new QVBoxLayout;
+    charts->addWidget(Chart1, 1);
+    charts->addWidget(Chart2, 1);
+    charts->addWidget(Label2);
+    auto *body = new QHBoxLayout;
+    body->addLayout(charts, 1);
+    body->addWidget(Grid1);
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(bar);
+    all->addLayout(body, 1);
+
+    const QList<QWidget *> order = tabOrder();
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    connect(Combo1, &QComboBox::activated, this, [this](int index) {
+        guarded([&] { showYear(Combo1->itemData(index).toInt()); });
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] { savePicture(); });
+    connect(Chart1, &TotalsChart::barHovered, this, [this](const QString &text) { showHover(text); });
+    connect(Chart2, &TotalsChart::barHovered, this, [this](const QString &text) { showHover(text); });
+}
+
+void FrmStats::formLoad()
+{
+    BusyCursor busy;
+    throwIf(queryYears(years_));
+    const int year = openingYear(years_, today().year());
+    for (const YearTotals &y : years_)
+        Combo1->addItem(QString::number(y.year), y.year);
+    Combo1->setCurrentIndex(Combo1->findData(year));
+    if (years_.isEmpty())
+        Label2->setText(t(kNoEntries));
+    drawYears(Chart2, years_);
+    showYear(year);
+}
+
+void FrmStats::showYear(int year)
+{
+    YearMonths months;
+    throwIf(queryMonths(year, months));
+    months_ = months;
+    drawMonths(Chart1, months_);
+    Grid1->setYear(months_);
+}
+
+void FrmStats::showHover(const QString &text)
+{
+    Label2->setText(text.isEmpty() ? t(kHoverHint) : text);
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(QCursor::pos(), text, this);
+}
+
+QImage FrmStats::chartsPicture() const
+{
+    QWidget sheet;
+    sheet.setAttribute(Qt::WA_DontShowOnScreen);
+    auto *months = new TotalsChart(&sheet);
+    auto *years = new TotalsChart(&sheet);
+    drawMonths(months, months_);
+    drawYears(years, years_);
+    auto *column = new QVBoxLayout(&sheet);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(months, 1);
+    column->addWidget(years, 1);
+    sheet.resize(size());
+    sheet.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    const qreal ratio = devicePixelRatioF();
+    QImage picture((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::white);
+    sheet.render(&picture);
+    return picture;
+}
+
+void FrmStats::savePicture()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    QString path = chooseSaveFile(this, QDir(folder).filePath(t(kPictureName).arg(months_.year)));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".png");
+    const QImage picture = chartsPicture();
+    // Written beside the target and renamed over it: a failure leaves no
+    // half-written picture and an older one as it was.
+    QSaveFile file(path);
+    const bool saved = file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
+    if (!saved)
+        msgBox(t(kNotSaved).arg(QDir::toNativeSeparators(path), file.errorString()), t(kOutcomeTitle));
+}
+
+} // namespace velmora
