@@ -49,9 +49,7 @@ struct Query {
         fileName = data::connectionValue(conn, QStringLiteral("Data Source"));
         if (data::DbError e = data::openLedger(conn, db); e.failed())
             return e;
-        int rc = sqlite3_create_function_v2(db.get(), sql::kAmountFunction, 1,
-                                            SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                            ledgerAmount, nullptr, nullptr, nullptr);
+        int rc = addLedgerFunctions(db.get());
         if (rc == SQLITE_OK)
             rc = stmt.prepare(db.get(), QByteArray(text));
         return rc == SQLITE_OK ? data::DbError::none() : data::describe(rc, db, fileName);
@@ -75,6 +73,12 @@ int columnInt(sqlite3_stmt *st, int c)
 }
 
 } // namespace
+
+int addLedgerFunctions(sqlite3 *db)
+{
+    return sqlite3_create_function_v2(db, sql::kAmountFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                      nullptr, ledgerAmount, nullptr, nullptr, nullptr);
+}
 
 data::DbError queryYears(QList<YearTotals> &years)
 {

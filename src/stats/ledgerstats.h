@@ -6,6 +6,8 @@
 // ledger of the connection string; failures come back as DbError.
 #include "data/dberror.h"
 
+#include <sqlite3.h>
+
 #include <QList>
 #include <array>
 
@@ -28,6 +30,10 @@ struct YearMonths {
     Totals total;      // the twelve months added up
     double debts = 0;  // the year's "债务" entries, in none of the above
 };
+
+// Adds ledger_amount(), which the queries count amounts with, to `db`;
+// answers SQLite's result code.
+int addLedgerFunctions(sqlite3 *db);
 
 // Every year holding income or expense, newest first, with its totals.
 data::DbError queryYears(QList<YearTotals> &years);
