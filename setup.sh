@@ -3,6 +3,7 @@
 #   ./setup.sh run    creates a demo ledger (once) and starts the program in it
 #   ./setup.sh test   runs the whole test suite (and the checks that go with it)
 #   ./setup.sh bench  runs the browser benchmark (10k, 100k and 1M entries)
+#                     and the statistics window's (1M entries)
 #   ./setup.sh fuzz SECONDS   runs each fuzz target for SECONDS
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
@@ -59,6 +60,7 @@ case "${1:-}" in
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     build
     "$BUILD_DIR/bench/bench_browser"
+    "$BUILD_DIR/bench/bench_stats"
     ;;
   fuzz)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
