@@ -7,10 +7,13 @@
 //              own, every row stepped and read (best of 3)
 //   data_ms    the same through the window's data layer (queryYears +
 //              queryMonths: the ledger's opening routine, schema check)
-//   window_ms  a statistics window created and loaded as the program does:
-//              both queries, both charts, the table (best of 3); this is
-//              what the main window waits for
-//   year_ms    choosing another year in a loaded window (best of 3)
+//   window_ms  a statistics window created and loaded as the program does
+//              until its figures are on show: both queries (on the
+//              window's loading thread), both charts, the table (best of 3)
+//   freeze_ms  the longest the main window's event loop went without a
+//              turn while the window opened (worst of the 3 runs)
+//   year_ms    choosing another year in a loaded window (best of 3); the
+//              main window waits for this one
 //
 // The last line of each size reads stats_ratio_<rows>=<window_ms / bare_ms>.
 #include "benchledger.h"
@@ -25,6 +28,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -131,20 +136,48 @@ int main(int argc, char **argv)
             if (stats::queryYears(years).failed() || stats::queryMonths(stats::openingYear(years, 2025), months).failed())
                 std::fprintf(stderr, "query failed\n");
         };
+        // A timer that fires at every turn of the event loop measures how
+        // long the main window could not answer.
+        double freezeMs = 0;
         const auto window = [&] {
-            if (!forms().load(kName))
+            QElapsedTimer gap;
+            QTimer ticker;
+            ticker.setInterval(0);
+            QObject::connect(&ticker, &QTimer::timeout, [&] {
+                freezeMs = std::max(freezeMs, gap.nsecsElapsed() / 1e6);
+                gap.restart();
+            });
+            gap.start();
+            ticker.start();
+            auto *w = qobject_cast<FrmStats *>(forms().load(kName));
+            if (!w) {
                 std::fprintf(stderr, "window failed\n");
+                return;
+            }
+            if (w->isLoading()) {
+                QEventLoop wait;
+                QObject::connect(w, &FrmStats::loaded, &wait, &QEventLoop::quit);
+                wait.exec();
+            }
+            freezeMs = std::max(freezeMs, gap.nsecsElapsed() / 1e6);
+            ticker.stop();
             forms().unload(kName);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         };
         bare();
         data();
         window();
+        freezeMs = 0;
 
         const double bareMs = bestOf3(bare);
         const double dataMs = bestOf3(data);
         const double windowMs = bestOf3(window);
-        auto *w = forms().load(kName);
+        auto *w = qobject_cast<FrmStats *>(forms().load(kName));
+        if (w->isLoading()) {
+            QEventLoop wait;
+            QObject::connect(w, &FrmStats::loaded, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
         auto *years = w->findChild<QComboBox *>(QStringLiteral("Combo1"));
         const double yearMs = bestOf3([&] {
             years->setCurrentIndex((years->currentIndex() + 1) % years->count());
@@ -153,7 +186,8 @@ int main(int argc, char **argv)
         forms().unload(kName);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        std::printf("bare_ms=%.1f data_ms=%.1f window_ms=%.1f year_ms=%.1f\n", bareMs, dataMs, windowMs, yearMs);
+        std::printf("bare_ms=%.1f data_ms=%.1f window_ms=%.1f freeze_ms=%.1f year_ms=%.1f\n", bareMs, dataMs, windowMs,
+                    freezeMs, yearMs);
         std::printf("stats_ratio_%d=%.2f\n", rows, windowMs / bareMs);
         std::fflush(stdout);
         QDir::setCurrent(QDir::tempPath());

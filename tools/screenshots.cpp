@@ -20,6 +20,7 @@
 #include "platform/widgets/forms.h"
 #include "shell/appicon.h"
 #include "shell/mdiform1.h"
+#include "stats/frmstats.h"
 #include "users/encodepwd.h"
 
 #include <QAbstractItemModel>
@@ -253,7 +254,8 @@ int main(int argc, char **argv)
     forms().unload(formName(kFrmBooks));
     settle();
     click(kMDIForm1, "Command3");
-    if (forms().find(formName(kFrmStats)))
+    if (auto *stats = forms().find<FrmStats>(formName(kFrmStats));
+        stats && QTest::qWaitFor([stats] { return !stats->isLoading(); }))
         ok &= save(main, out, "stats.png");
     else
         ok = false;

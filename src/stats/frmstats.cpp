@@ -1,6 +1,8 @@
 #include "frmstats.h"
 
+#include "platform/appinfo.h"
 #include "platform/clock.h"
+#include "platform/widgets/forms.h"
 #include "platform/messagebox.h"
 #include "platform/unhandlederror.h"
 #include "platform/widgets/twips.h"
@@ -16,9 +18,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <QToolTip>
 
 namespace velmora {
@@ -107,6 +111,13 @@ void FrmStats::createControls()
     Label2->setAccessibleName(t(kHoverName));
     Label2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Label2->setFocusPolicy(Qt::NoFocus);
+    Progress1 = new QProgressBar(this);
+    Progress1->setObjectName(QStringLiteral("Progress1"));
+    Progress1->setAccessibleName(t(kLoading));
+    Progress1->setFormat(t(kLoading));
+    Progress1->setTextVisible(true);
+    Progress1->setRange(0, 0); // how long the queries take, nobody knows
+    Progress1->hide();
 
     Grid1 = new StatsTable(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
@@ -122,6 +133,7 @@ void FrmStats::createControls()
     charts->addWidget(Chart1, 1);
     charts->addWidget(Chart2, 1);
     charts->addWidget(Label2);
+    charts->addWidget(Progress1);
     auto *body = new QHBoxLayout;
     body->addLayout(charts, 1);
     body->addWidget(Grid1);
@@ -143,20 +155,56 @@ void FrmStats::createControls()
 
 void FrmStats::formLoad()
 {
-    BusyCursor busy;
-    throwIf(queryYears(years_));
-    const int year = openingYear(years_, today().year());
+    const int current = today().year();
+    drawMonths(Chart1, YearMonths{current});
+    drawYears(Chart2, {});
+    Label2->hide();
+    Progress1->show();
+    Command1->setEnabled(false);
+
+    // The thread owns what it reads until it has finished; a window closed
+    // meanwhile only drops the result.
+    auto figures = std::make_shared<Figures>();
+    QThread *loader = QThread::create([figures, current] { *figures = queryFigures(current); });
+    loader_ = loader;
+    connect(loader, &QThread::finished, loader, &QObject::deleteLater);
+    connect(loader, &QThread::finished, this, [this, figures] {
+        loader_.clear();
+        Progress1->hide();
+        Label2->show();
+        Command1->setEnabled(true);
+        showFigures(*figures);
+    });
+    loader->start();
+}
+
+void FrmStats::showFigures(const Figures &figures)
+{
+    if (figures.error.failed()) {
+        // As when a form's loading fails: reported, and the window goes.
+        reportUnhandled(UnhandledError(figures.error.number, figures.error.description));
+        if (forms().find(formName(kFrmStats)) == this)
+            forms().unload(formName(kFrmStats));
+        else
+            close();
+        return;
+    }
+    years_ = figures.years;
+    months_ = figures.months;
     for (const YearTotals &y : years_)
         Combo1->addItem(QString::number(y.year), y.year);
-    Combo1->setCurrentIndex(Combo1->findData(year));
+    Combo1->setCurrentIndex(Combo1->findData(months_.year));
     if (years_.isEmpty())
         Label2->setText(t(kNoEntries));
     drawYears(Chart2, years_);
-    showYear(year);
+    drawMonths(Chart1, months_);
+    Grid1->setYear(months_);
+    emit loaded();
 }
 
 void FrmStats::showYear(int year)
 {
+    BusyCursor busy;
     YearMonths months;
     throwIf(queryMonths(year, months));
     months_ = months;

@@ -1,16 +1,21 @@
 #pragma once
 // The statistics window: a year chooser, the chosen year's months and all
 // the years as charts, and the year's figures as a table. Its figures are
-// read when it is created; the entry editor and the import unload it, so
-// its next showing reads them afresh.
+// read when it is created, on a thread of their own while the window shows
+// a progress bar, so a large ledger never holds up the main window; the
+// entry editor and the import unload it, so its next showing reads them
+// afresh.
 #include "ledgerstats.h"
 #include "platform/widgets/forms.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
+class QThread;
 
 namespace velmora {
 
@@ -24,8 +29,10 @@ class FrmStats : public QWidget, public FormLoad, public FormTabOrder {
 public:
     explicit FrmStats(QWidget *parent = nullptr);
 
-    // The years, and the months of the current year (or of the newest).
+    // Starts reading the years, and the months of the current year (or of
+    // the newest); they are shown when they have arrived.
     void formLoad() override;
+    bool isLoading() const { return !loader_.isNull(); }
     QSize sizeHint() const override;
     QList<QWidget *> tabOrder() const override;
 
@@ -33,8 +40,13 @@ public:
     // window.
     QImage chartsPicture() const;
 
+signals:
+    // The figures read at the opening are on show.
+    void loaded();
+
 private:
     void createControls();
+    void showFigures(const stats::Figures &figures);
     void showYear(int year);
     void savePicture();
     void showHover(const QString &text);
@@ -45,10 +57,12 @@ private:
     stats::TotalsChart *Chart1 = nullptr;
     stats::TotalsChart *Chart2 = nullptr;
     QLabel *Label2 = nullptr;
+    QProgressBar *Progress1 = nullptr;
     stats::StatsTable *Grid1 = nullptr;
 
     QList<stats::YearTotals> years_;
     stats::YearMonths months_;
+    QPointer<QThread> loader_;
 };
 
 } // namespace velmora

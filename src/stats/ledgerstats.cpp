@@ -143,6 +143,15 @@ data::DbError queryMonths(int year, YearMonths &out)
     return data::DbError::none();
 }
 
+Figures queryFigures(int currentYear)
+{
+    Figures f;
+    f.error = queryYears(f.years);
+    if (!f.error.failed())
+        f.error = queryMonths(openingYear(f.years, currentYear), f.months);
+    return f;
+}
+
 QList<int> yearList(const QList<YearTotals> &years)
 {
     QList<int> out;

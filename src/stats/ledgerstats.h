@@ -41,6 +41,16 @@ data::DbError queryYears(QList<YearTotals> &years);
 // The months of `year` (1 to 9999); months without entries stay 0.
 data::DbError queryMonths(int year, YearMonths &out);
 
+// What the window opens with: the years, and the months of the opening
+// year (see openingYear). Runs on any thread: it touches nothing but its
+// own two connections.
+struct Figures {
+    QList<YearTotals> years;
+    YearMonths months;
+    data::DbError error;
+};
+Figures queryFigures(int currentYear);
+
 // The years of `years`, in their order (newest first).
 QList<int> yearList(const QList<YearTotals> &years);
 

@@ -13,6 +13,7 @@ inline constexpr char16_t kMonthChartName[] = u"每月收支图";
 inline constexpr char16_t kYearChartName[] = u"历年收支图";
 inline constexpr char16_t kHoverName[] = u"图表提示";
 inline constexpr char16_t kHoverHint[] = u"将鼠标停在柱子上可看到月份和金额。";
+inline constexpr char16_t kLoading[] = u"正在统计…";
 inline constexpr char16_t kNoEntries[] = u"帐本中还没有收入或支出。";
 
 inline constexpr char16_t kIncome[] = u"收入";

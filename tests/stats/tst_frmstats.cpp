@@ -20,6 +20,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineSeries>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 
@@ -74,6 +75,7 @@ private slots:
     void savesThePicture_data();
     void savesThePicture();
     void aLedgerThatCannotBeReadOpensNoWindow();
+    void progressWhileLoading();
 
 private:
     FrmStats *open();
@@ -115,8 +117,12 @@ void TstFrmStats::cleanup()
 FrmStats *TstFrmStats::open()
 {
     auto *w = qobject_cast<FrmStats *>(forms().show(kName));
-    if (w)
+    if (w) {
         (void)QTest::qWaitForWindowExposed(w);
+        // The figures arrive from a thread of their own.
+        if (!QTest::qWaitFor([w] { return !w->isLoading(); }))
+            qWarning("the figures never arrived");
+    }
     return w;
 }
 
@@ -302,14 +308,43 @@ void TstFrmStats::savesThePicture()
 void TstFrmStats::aLedgerThatCannotBeReadOpensNoWindow()
 {
     QVERIFY(QFile::remove(dir_->ledgerPath()));
-    bool thrown = false;
-    try {
-        forms().show(kName);
-    } catch (const UnhandledError &e) {
-        thrown = e.description().contains("ace_ini.ycd");
+    QPointer<QWidget> w = forms().show(kName);
+    QVERIFY(w);
+    // While the figures are read the window says so and offers nothing to
+    // save; the failure is reported as any failed loading is, and the
+    // window goes.
+    QTRY_VERIFY(!forms().find(kName));
+    QCOMPARE(boxes_->boxes.size(), 1);
+    QVERIFY2(boxes_->boxes[0].text.contains("ace_ini.ycd"), qPrintable(boxes_->boxes[0].text));
+    QCOMPARE(boxes_->boxes[0].title, applicationTitle());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w);
+}
+
+void TstFrmStats::progressWhileLoading()
+{
+    auto *w = qobject_cast<FrmStats *>(forms().show(kName));
+    QVERIFY(w);
+    // Unless the thread has already finished, the bar is up and the picture
+    // cannot be saved yet.
+    if (w->isLoading()) {
+        QVERIFY(control<QWidget>("Progress1")->isVisible());
+        QVERIFY(!control<QAbstractButton>("Command1")->isEnabled());
     }
-    QVERIFY(thrown);
-    QVERIFY(!forms().find(kName));
+    QSignalSpy shown(w, &FrmStats::loaded);
+    QTRY_VERIFY(!w->isLoading());
+    QVERIFY(shown.count() == 1 || shown.wait());
+    QVERIFY(!control<QWidget>("Progress1")->isVisible());
+    QVERIFY(control<QAbstractButton>("Command1")->isEnabled());
+    QCOMPARE(control<QComboBox>("Combo1")->count(), 3);
+
+    // Closed before its figures arrive: they are dropped, nothing breaks.
+    forms().unload(kName);
+    forms().show(kName);
+    forms().unload(kName);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(200);
+    QVERIFY(boxes_->boxes.isEmpty());
 }
 
 QTEST_MAIN(TstFrmStats)

@@ -6,6 +6,7 @@
 #include "platform/widgets/hyperlink.h"
 #include "platform/widgets/twips.h"
 #include "shell/mdiform1.h"
+#include "stats/frmstats.h"
 #include "stats/statstable.h"
 
 #include <QApplication>
@@ -22,6 +23,15 @@ QString focusName()
 {
     QWidget *w = QApplication::focusWidget();
     return w ? w->objectName() : QString();
+}
+
+// Clicks 收支图表 and waits for the figures.
+void openStats(AppFixture &app)
+{
+    app.click(kMDIForm1, "Command3");
+    auto *w = qobject_cast<FrmStats *>(app.form(kFrmStats));
+    QVERIFY(w);
+    QTRY_VERIFY(!w->isLoading());
 }
 
 QStringList decemberLine(AppFixture &app)
@@ -87,7 +97,7 @@ void TstStatsWindow::theThirdNavigationButton()
 
 void TstStatsWindow::oneInstanceBroughtToTheFront()
 {
-    app_->click(kMDIForm1, "Command3");
+    openStats(*app_);
     QWidget *stats = app_->form(kFrmStats);
     QVERIFY(stats);
     auto *sub = qobject_cast<QMdiSubWindow *>(forms().frameOf(stats));
@@ -111,7 +121,7 @@ void TstStatsWindow::oneInstanceBroughtToTheFront()
 
 void TstStatsWindow::readAfreshAfterSubmitAndDelete()
 {
-    app_->click(kMDIForm1, "Command3");
+    openStats(*app_);
     QCOMPARE(decemberLine(*app_), (QStringList{"12月", "0", "2200", "-2200"}));
 
     // An income recorded through the editor (the clock stands in December).
@@ -123,7 +133,7 @@ void TstStatsWindow::readAfreshAfterSubmitAndDelete()
     QCOMPARE(app_->boxes.texts(), QStringList{"今日收支已记录。"});
     QVERIFY(!app_->form(kFrmStats));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    app_->click(kMDIForm1, "Command3");
+    openStats(*app_);
     QCOMPARE(decemberLine(*app_), (QStringList{"12月", "3000", "2200", "800"}));
 
     // The rent deleted from the ledger's grid.
@@ -135,7 +145,7 @@ void TstStatsWindow::readAfreshAfterSubmitAndDelete()
     QCOMPARE(app_->boxes.texts(), QStringList{"当前帐目已删除。"});
     QVERIFY(!app_->form(kFrmStats));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    app_->click(kMDIForm1, "Command3");
+    openStats(*app_);
     QCOMPARE(decemberLine(*app_), (QStringList{"12月", "3000", "0", "3000"}));
 }
 
@@ -153,7 +163,7 @@ void TstStatsWindow::fromTheKeyboard()
     QCoreApplication::processEvents();
     QVERIFY(app_->form(kFrmStats));
     QTRY_COMPARE(focusName(), QString("Combo1"));
-    QCOMPARE(app_->control<QComboBox>(kFrmStats, "Combo1")->currentText(), QString("2026"));
+    QTRY_COMPARE(app_->control<QComboBox>(kFrmStats, "Combo1")->currentText(), QString("2026"));
 }
 
 QTEST_MAIN(TstStatsWindow)
