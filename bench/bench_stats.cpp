@@ -10,8 +10,9 @@
 //   window_ms  a statistics window created and loaded as the program does
 //              until its figures are on show: both queries (on the
 //              window's loading thread), both charts, the table (best of 3)
-//   freeze_ms  the longest the main window's event loop went without a
-//              turn while the window opened (worst of the 3 runs)
+//   freeze_ms  the longest gap between two ticks of a 5 ms timer on the
+//              main window's thread while the window opened (worst of the
+//              3 runs)
 //   year_ms    choosing another year in a loaded window (best of 3); the
 //              main window waits for this one
 //
@@ -136,13 +137,15 @@ int main(int argc, char **argv)
             if (stats::queryYears(years).failed() || stats::queryMonths(stats::openingYear(years, 2025), months).failed())
                 std::fprintf(stderr, "query failed\n");
         };
-        // A timer that fires at every turn of the event loop measures how
-        // long the main window could not answer.
+        // A timer that fires every 5 ms measures how long the main window
+        // could not answer (a timer of 0 ms would spin, and take from the
+        // loading thread the core it needs).
         double freezeMs = 0;
         const auto window = [&] {
             QElapsedTimer gap;
             QTimer ticker;
-            ticker.setInterval(0);
+            ticker.setInterval(5);
+            ticker.setTimerType(Qt::PreciseTimer);
             QObject::connect(&ticker, &QTimer::timeout, [&] {
                 freezeMs = std::max(freezeMs, gap.nsecsElapsed() / 1e6);
                 gap.restart();

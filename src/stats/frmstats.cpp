@@ -68,6 +68,8 @@ void drawYears(TotalsChart *chart, const QList<YearTotals> &years)
     chart->setTotals(t(kYearChartTitle), categories, values);
 }
 
+int runningLoaders = 0; // touched on the user-interface thread only
+
 void throwIf(const data::DbError &e)
 {
     if (e.failed())
@@ -167,7 +169,11 @@ void FrmStats::formLoad()
     auto figures = std::make_shared<Figures>();
     QThread *loader = QThread::create([figures, current] { *figures = queryFigures(current); });
     loader_ = loader;
-    connect(loader, &QThread::finished, loader, &QObject::deleteLater);
+    ++runningLoaders;
+    connect(loader, &QThread::finished, loader, [loader] {
+        --runningLoaders;
+        loader->deleteLater();
+    });
     connect(loader, &QThread::finished, this, [this, figures] {
         loader_.clear();
         Progress1->hide();
@@ -177,6 +183,8 @@ void FrmStats::formLoad()
     });
     loader->start();
 }
+
+int FrmStats::loadersRunning() { return runningLoaders; }
 
 void FrmStats::showFigures(const Figures &figures)
 {

@@ -33,6 +33,9 @@ public:
     // the newest); they are shown when they have arrived.
     void formLoad() override;
     bool isLoading() const { return !loader_.isNull(); }
+    // Loading threads not yet finished, of open and of closed windows (a
+    // closed window's thread runs on to its end and drops its figures).
+    static int loadersRunning();
     QSize sizeHint() const override;
     QList<QWidget *> tabOrder() const override;
 

@@ -108,6 +108,7 @@ void TstFrmStats::cleanup()
 {
     setSaveFileChooser({});
     forms().reset();
+    QTRY_COMPARE(FrmStats::loadersRunning(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     clock_.reset();
     boxes_.reset();
@@ -343,8 +344,9 @@ void TstFrmStats::progressWhileLoading()
     forms().show(kName);
     forms().unload(kName);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTest::qWait(200);
+    QTRY_COMPARE(FrmStats::loadersRunning(), 0);
     QVERIFY(boxes_->boxes.isEmpty());
+    QVERIFY(!forms().find(kName));
 }
 
 QTEST_MAIN(TstFrmStats)

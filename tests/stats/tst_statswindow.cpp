@@ -78,6 +78,8 @@ void TstStatsWindow::cleanup()
 {
     main_ = nullptr;
     app_.reset();
+    QTRY_COMPARE(FrmStats::loadersRunning(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TstStatsWindow::theThirdNavigationButton()
