@@ -149,6 +149,8 @@ void FrmStats::createControls()
 
     connect(Combo1, &QComboBox::activated, this, [this](int index) {
         guarded([&] { showYear(Combo1->itemData(index).toInt()); });
+        // A year that could not be read leaves the chooser on the year shown.
+        Combo1->setCurrentIndex(Combo1->findData(months_.year));
     });
     connect(Command1, &QPushButton::clicked, this, [this] { savePicture(); });
     connect(Chart1, &TotalsChart::barHovered, this, [this](const QString &text) { showHover(text); });

@@ -76,6 +76,7 @@ private slots:
     void savesThePicture();
     void aLedgerThatCannotBeReadOpensNoWindow();
     void progressWhileLoading();
+    void aYearThatCannotBeReadKeepsTheYearShown();
 
 private:
     FrmStats *open();
@@ -347,6 +348,22 @@ void TstFrmStats::progressWhileLoading()
     QTRY_COMPARE(FrmStats::loadersRunning(), 0);
     QVERIFY(boxes_->boxes.isEmpty());
     QVERIFY(!forms().find(kName));
+}
+
+void TstFrmStats::aYearThatCannotBeReadKeepsTheYearShown()
+{
+    open();
+    auto *years = control<QComboBox>("Combo1");
+    auto *table = control<StatsTable>("Grid1");
+    const QStringList january = rowTexts(table, 0);
+    QVERIFY(QFile::remove(dir_->ledgerPath()));
+    years->setFocus();
+    QTest::keyClick(years, Qt::Key_Down);
+    QCOMPARE(boxes_->boxes.size(), 1);
+    QVERIFY2(boxes_->boxes[0].text.contains("ace_ini.ycd"), qPrintable(boxes_->boxes[0].text));
+    QCOMPARE(years->currentText(), QString("2026"));
+    QCOMPARE(rowTexts(table, 0), january);
+    QCOMPARE(control<TotalsChart>("Chart1")->chart()->title(), QString("2026年每月收支"));
 }
 
 QTEST_MAIN(TstFrmStats)
