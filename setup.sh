@@ -3,12 +3,15 @@
 #   ./setup.sh run    creates a demo ledger (once) and starts the program in it
 #   ./setup.sh test   runs the whole test suite (and the checks that go with it)
 #   ./setup.sh bench  runs the browser benchmark (10k, 100k and 1M entries)
+#                     and the statistics window's (1M entries)
 #   ./setup.sh fuzz SECONDS   runs each fuzz target for SECONDS
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
-RUN_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libsqlite3-dev fonts-noto-cjk
-              fonts-dejavu-core)
+# qt6-charts-dev draws the statistics window; its CMake files need Qt's
+# OpenGL ones, which Debian ships in libqt6opengl6-dev without a dependency.
+RUN_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
+              libsqlite3-dev fonts-noto-cjk fonts-dejavu-core)
 TEST_PACKAGES=(clang libclang-rt-14-dev libbenchmark-dev desktop-file-utils appstream dpkg-dev file lintian)
 BUILD_DIR=${VELMORA_BUILD_DIR:-build}
 DEMO_DIR=${VELMORA_DEMO_DIR:-demo}
@@ -61,6 +64,7 @@ case "${1:-}" in
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     build
     "$BUILD_DIR/bench/bench_browser"
+    "$BUILD_DIR/bench/bench_stats"
     ;;
   fuzz)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"

@@ -9,6 +9,8 @@
 // new ledger. Message boxes are answered at once.
 #include "app/application.h"
 #include "data/ledgerfile.h"
+#include "data/mdlsql.h"
+#include "data/numbertext.h"
 #include "newledgerdialog.h"
 #include "platform/appinfo.h"
 #include "platform/clock.h"
@@ -18,6 +20,7 @@
 #include "platform/widgets/forms.h"
 #include "shell/appicon.h"
 #include "shell/mdiform1.h"
+#include "stats/frmstats.h"
 #include "users/encodepwd.h"
 
 #include <QAbstractItemModel>
@@ -226,6 +229,36 @@ int main(int argc, char **argv)
     } else {
         ok = false;
     }
+
+    // The statistics window over three years of a household's ledger: a
+    // salary every month, rent, shopping that swells at the year's end, a
+    // bonus in spring, a loan to a friend.
+    for (int year = 2024; year <= 2026; ++year) {
+        for (int month = 1; month <= 12 && QDate(year, month, 1) < QDate(2026, 12, 1); ++month) {
+            const auto add = [&](const char16_t *title, double amount, int day, const char16_t *kind) {
+                const QString when = data::canonicalDateTime(QDateTime(QDate(year, month, day), QTime(10, 0)));
+                MdlSql::ExecSql(data::statements::insertEntry(QString::fromUtf16(title), data::numberText(amount), when,
+                                                              QStringLiteral("家"), QString::fromUtf16(kind)));
+            };
+            add(u"工资", 8000 + 250 * (year - 2024), 5, u"收入");
+            add(u"房租", 2200, 1, u"支出");
+            add(u"超市购物", 1500 + 180 * ((month * 7 + year) % 5) + (month >= 11 ? 2400 : 0), 15, u"支出");
+            if (month == 4)
+                add(u"年终奖", 6000 + 1500 * (year - 2024), 20, u"收入");
+            if (month == 8)
+                add(u"旅行", 5200, 10, u"支出");
+            if (month == 6 && year == 2025)
+                add(u"借给小李", 3000, 18, u"债务");
+        }
+    }
+    forms().unload(formName(kFrmBooks));
+    settle();
+    click(kMDIForm1, "Command3");
+    if (auto *stats = forms().find<FrmStats>(formName(kFrmStats));
+        stats && QTest::qWaitFor([stats] { return !stats->isLoading(); }))
+        ok &= save(main, out, "stats.png");
+    else
+        ok = false;
 
     // The launcher's question when the user has no ledger yet.
     {

@@ -20,9 +20,14 @@ QString t(const char16_t *text) { return QString::fromUtf16(text); }
 
 void outcome(const char16_t *text) { msgBox(t(text), t(entries::kOutcomeTitle), MsgIcon::None); }
 
-// The browser shows totals over the whole ledger; closing it makes its next
-// opening query afresh. When it is not open this does nothing.
-void closeBrowser() { forms().unload(formName(kFrmBooks)); }
+// The browser and the statistics window show totals over the whole ledger;
+// closing them makes their next opening query afresh. A window that is not
+// open is left alone.
+void closeBrowser()
+{
+    forms().unload(formName(kFrmBooks));
+    forms().unload(formName(kFrmStats));
+}
 
 } // namespace
 

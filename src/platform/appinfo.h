@@ -22,6 +22,7 @@ inline constexpr char16_t kFrmBooks[] = u"frmBooks";
 inline constexpr char16_t kFrmSet[] = u"frmSet";
 inline constexpr char16_t kFrmEdit[] = u"frmEdit";
 inline constexpr char16_t kFrmAbout[] = u"frmAbout";
+inline constexpr char16_t kFrmStats[] = u"frmStats";
 
 inline QString formName(const char16_t *n) { return QString::fromUtf16(n); }
 

@@ -55,6 +55,13 @@ NavMoves layOutNavigation(float clientHeight, const NavRects &current)
     return moves;
 }
 
+TwipsRect designCommand3Rect() { return {360, 1440, 1215, 375}; }
+
+TwipsRect command3Below(const TwipsRect &command2)
+{
+    return {kButtonLeft, command2.top + kButtonPitch, command2.width, command2.height};
+}
+
 void applyMoves(NavRects &rects, const NavMoves &moves)
 {
     for (int c = 0; c < NavCount; ++c)

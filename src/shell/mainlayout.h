@@ -31,4 +31,10 @@ NavMoves layOutNavigation(float clientHeight, const NavRects &current);
 // Applies the moves that were made to `rects`.
 void applyMoves(NavRects &rects, const NavMoves &moves);
 
+// The third navigation button ("收支图表") stands one pitch below the second,
+// with its size: at 360, 1440 when the window is created, and after every
+// layout one pitch below where the second button went.
+TwipsRect designCommand3Rect();
+TwipsRect command3Below(const TwipsRect &command2);
+
 } // namespace velmora

@@ -122,17 +122,23 @@ void MDIForm1::buildNavigation(QWidget *client)
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("增加收支"), Picture1);
     Command2->setObjectName(QStringLiteral("Command2"));
+    Command3 = new QPushButton(QStringLiteral("收支图表"), Picture1);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    command3_ = designCommand3Rect();
     Command1->raise();
     Command2->raise();
+    Command3->raise();
 
     setTabOrder(Command1, Command2);
-    setTabOrder(Command2, HyperLink1);
+    setTabOrder(Command2, Command3);
+    setTabOrder(Command3, HyperLink1);
     // The window opens with the focus on its first stop, "我的帐本", never
     // on the web link, where the next Enter would start a web browser.
     Command1->setFocus();
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     placeNavigation();
 }
 
@@ -141,6 +147,7 @@ void MDIForm1::placeNavigation()
     Frame1->setGeometry(px(nav_[NavFrame1]));
     Command1->setGeometry(px(nav_[NavCommand1]));
     Command2->setGeometry(px(nav_[NavCommand2]));
+    Command3->setGeometry(px(command3_));
     Label1->setGeometry(px(nav_[NavLabel1]));
     Label2->setGeometry(px(nav_[NavLabel2]));
     HyperLink1->setGeometry(px(nav_[NavHyperLink1]));
@@ -161,6 +168,7 @@ void MDIForm1::layOutClient()
     mdiArea->setGeometry(panel, 0, qMax(0, size.width() - panel), size.height());
 
     applyMoves(nav_, layOutNavigation(float(pxToTwips(size.height())), nav_));
+    command3_ = command3Below(nav_[NavCommand2]);
     placeNavigation();
 }
 
@@ -198,6 +206,14 @@ void MDIForm1::Command2_Click()
         if (auto *del = forms().control<QPushButton>(name, QStringLiteral("Command2")))
             del->hide();
         set->setWindowTitle(QStringLiteral("增加收支"));
+    });
+}
+
+void MDIForm1::Command3_Click()
+{
+    guarded([] {
+        if (QWidget *stats = forms().showAndFocus(formName(kFrmStats)))
+            stats->setWindowTitle(QStringLiteral("收支图表"));
     });
 }
 

@@ -27,6 +27,7 @@ public:
     QGroupBox *Frame1 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
+    QPushButton *Command3 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     HyperLink *HyperLink1 = nullptr;
@@ -56,12 +57,14 @@ private:
 
     void Command1_Click();
     void Command2_Click();
+    void Command3_Click();
     void mnuPwd_Click();
     void mnuAbout_Click();
     void mnuExit_Click();
 
     QWidget *client_ = nullptr;
     NavRects nav_{};
+    TwipsRect command3_{};
 };
 
 } // namespace velmora

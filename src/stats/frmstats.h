@@ -1,0 +1,71 @@
+#pragma once
+// The statistics window: a year chooser, the chosen year's months and all
+// the years as charts, and the year's figures as a table. Its figures are
+// read when it is created, on a thread of their own while the window shows
+// a progress bar, so a large ledger never holds up the main window; the
+// entry editor and the import unload it, so its next showing reads them
+// afresh.
+#include "ledgerstats.h"
+#include "platform/widgets/forms.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QThread;
+
+namespace velmora {
+
+namespace stats {
+class StatsTable;
+class TotalsChart;
+} // namespace stats
+
+class FrmStats : public QWidget, public FormLoad, public FormTabOrder {
+    Q_OBJECT
+public:
+    explicit FrmStats(QWidget *parent = nullptr);
+
+    // Starts reading the years, and the months of the current year (or of
+    // the newest); they are shown when they have arrived.
+    void formLoad() override;
+    bool isLoading() const { return !loader_.isNull(); }
+    // Loading threads not yet finished, of open and of closed windows (a
+    // closed window's thread runs on to its end and drops its figures).
+    static int loadersRunning();
+    QSize sizeHint() const override;
+    QList<QWidget *> tabOrder() const override;
+
+    // Both charts drawn one above the other on a picture the size of the
+    // window.
+    QImage chartsPicture() const;
+
+signals:
+    // The figures read at the opening are on show.
+    void loaded();
+
+private:
+    void createControls();
+    void showFigures(const stats::Figures &figures);
+    void showYear(int year);
+    void savePicture();
+    void showHover(const QString &text);
+
+    QLabel *Label1 = nullptr;
+    QComboBox *Combo1 = nullptr;
+    QPushButton *Command1 = nullptr;
+    stats::TotalsChart *Chart1 = nullptr;
+    stats::TotalsChart *Chart2 = nullptr;
+    QLabel *Label2 = nullptr;
+    QProgressBar *Progress1 = nullptr;
+    stats::StatsTable *Grid1 = nullptr;
+
+    QList<stats::YearTotals> years_;
+    stats::YearMonths months_;
+    QPointer<QThread> loader_;
+};
+
+} // namespace velmora

@@ -1,0 +1,174 @@
+#include "ledgerstats.h"
+
+#include "data/connection.h"
+#include "data/mdlsql.h"
+#include "data/numbertext.h"
+#include "statssql.h"
+
+namespace velmora::stats {
+namespace {
+
+const QByteArray kIncome = QStringLiteral("收入").toUtf8();
+const QByteArray kExpense = QStringLiteral("支出").toUtf8();
+const QByteArray kDebt = QStringLiteral("债务").toUtf8();
+
+// ledger_amount(x): what the grid counts for an amount cell. Numbers pass
+// as stored; a text (or anything SQLite can give as text) counts with the
+// value it reads as, or 0; null counts 0, so no month sums to null.
+void ledgerAmount(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *v = argv[0];
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        sqlite3_result_value(ctx, v);
+        return;
+    case SQLITE_NULL:
+        sqlite3_result_int(ctx, 0);
+        return;
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        const auto value = data::parseDecimal(QByteArrayView(text, sqlite3_value_bytes(v)));
+        if (value)
+            sqlite3_result_double(ctx, *value);
+        else
+            sqlite3_result_int(ctx, 0);
+        return;
+    }
+    }
+}
+
+struct Query {
+    data::SqliteDb db;
+    data::SqliteStmt stmt;
+    QString fileName;
+
+    data::DbError prepare(const char *text)
+    {
+        const QString conn = MdlSql::GetConnStr();
+        fileName = data::connectionValue(conn, QStringLiteral("Data Source"));
+        if (data::DbError e = data::openLedger(conn, db); e.failed())
+            return e;
+        int rc = addLedgerFunctions(db.get());
+        if (rc == SQLITE_OK)
+            rc = stmt.prepare(db.get(), QByteArray(text));
+        return rc == SQLITE_OK ? data::DbError::none() : data::describe(rc, db, fileName);
+    }
+
+    int bind(int index, const QByteArray &value)
+    {
+        return sqlite3_bind_text(stmt.get(), index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+    }
+
+    data::DbError error(int rc) const { return data::describe(rc, db, fileName); }
+};
+
+QByteArray firstSecond(int year) { return QStringLiteral("%1-01-01 00:00:00").arg(year, 4, 10, QChar(u'0')).toUtf8(); }
+QByteArray lastSecond(int year) { return QStringLiteral("%1-12-31 23:59:59").arg(year, 4, 10, QChar(u'0')).toUtf8(); }
+
+int columnInt(sqlite3_stmt *st, int c)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+    return QByteArray(text, sqlite3_column_bytes(st, c)).toInt();
+}
+
+} // namespace
+
+int addLedgerFunctions(sqlite3 *db)
+{
+    return sqlite3_create_function_v2(db, sql::kAmountFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                      nullptr, ledgerAmount, nullptr, nullptr, nullptr);
+}
+
+data::DbError queryYears(QList<YearTotals> &years)
+{
+    years.clear();
+    Query q;
+    if (data::DbError e = q.prepare(sql::kYearTotals); e.failed())
+        return e;
+    int rc = q.bind(1, firstSecond(0));
+    if (rc == SQLITE_OK)
+        rc = q.bind(2, lastSecond(9999));
+    if (rc == SQLITE_OK)
+        rc = q.bind(3, kIncome);
+    if (rc == SQLITE_OK)
+        rc = q.bind(4, kExpense);
+    if (rc != SQLITE_OK)
+        return q.error(rc);
+    sqlite3_stmt *st = q.stmt.get();
+    while ((rc = q.stmt.step()) == SQLITE_ROW)
+        years.append(YearTotals{columnInt(st, 0), Totals{sqlite3_column_double(st, 1), sqlite3_column_double(st, 2)}});
+    if (rc != SQLITE_DONE) {
+        years.clear();
+        return q.error(rc);
+    }
+    return data::DbError::none();
+}
+
+data::DbError queryMonths(int year, YearMonths &out)
+{
+    out = YearMonths{};
+    out.year = year;
+    Query q;
+    if (data::DbError e = q.prepare(sql::kMonthTotals); e.failed())
+        return e;
+    int rc = q.bind(1, firstSecond(year));
+    if (rc == SQLITE_OK)
+        rc = q.bind(2, lastSecond(year));
+    if (rc == SQLITE_OK)
+        rc = q.bind(3, kIncome);
+    if (rc == SQLITE_OK)
+        rc = q.bind(4, kExpense);
+    if (rc == SQLITE_OK)
+        rc = q.bind(5, kDebt);
+    if (rc != SQLITE_OK)
+        return q.error(rc);
+    sqlite3_stmt *st = q.stmt.get();
+    while ((rc = q.stmt.step()) == SQLITE_ROW) {
+        const int month = columnInt(st, 0);
+        if (month < 1 || month > 12)
+            continue; // the query lets none through; a guard for the array
+        out.months[size_t(month - 1)] = {sqlite3_column_double(st, 1), sqlite3_column_double(st, 2)};
+        out.debts += sqlite3_column_double(st, 3);
+    }
+    if (rc != SQLITE_DONE) {
+        out = YearMonths{};
+        out.year = year;
+        return q.error(rc);
+    }
+    for (const Totals &m : out.months) {
+        out.total.income += m.income;
+        out.total.expense += m.expense;
+    }
+    return data::DbError::none();
+}
+
+Figures queryFigures(int currentYear)
+{
+    Figures f;
+    f.error = queryYears(f.years);
+    if (!f.error.failed())
+        f.error = queryMonths(openingYear(f.years, currentYear), f.months);
+    return f;
+}
+
+QList<int> yearList(const QList<YearTotals> &years)
+{
+    QList<int> out;
+    out.reserve(years.size());
+    for (const YearTotals &y : years)
+        out.append(y.year);
+    return out;
+}
+
+int openingYear(const QList<YearTotals> &years, int current)
+{
+    if (years.isEmpty())
+        return current;
+    for (const YearTotals &y : years)
+        if (y.year == current)
+            return current;
+    return years.first().year;
+}
+
+} // namespace velmora::stats

@@ -1,0 +1,125 @@
+#include "statstable.h"
+
+#include "data/numbertext.h"
+#include "statstexts.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <algorithm>
+
+namespace velmora::stats {
+namespace {
+
+QString t(const char16_t *text) { return QString::fromUtf16(text); }
+
+QTableWidgetItem *cell(const QString &text, bool number)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    if (number)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+} // namespace
+
+StatsTable::StatsTable(QWidget *parent) : QTableWidget(kRowCount, kColumnCount, parent)
+{
+    setHorizontalHeaderLabels({t(kMonth), t(kIncome), t(kExpense), t(kNet)});
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    horizontalHeader()->setSectionResizeMode(kLabelColumn, QHeaderView::ResizeToContents);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+
+    auto *copy = new QAction(t(kCopy), this);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, [this] { copySelection(); });
+    addAction(copy);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    setYear(YearMonths{});
+}
+
+void StatsTable::setYear(const YearMonths &months)
+{
+    clearSpans();
+    const auto line = [this](int row, const QString &label, const Totals &v) {
+        setItem(row, kLabelColumn, cell(label, false));
+        setItem(row, kIncomeColumn, cell(data::numberText(v.income), true));
+        setItem(row, kExpenseColumn, cell(data::numberText(v.expense), true));
+        setItem(row, kNetColumn, cell(data::numberText(v.net()), true));
+    };
+    for (int m = 0; m < 12; ++m)
+        line(kFirstMonthRow + m, t(kMonthName).arg(m + 1), months.months[size_t(m)]);
+    line(kTotalRow, t(kYearTotal), months.total);
+    QFont bold = font();
+    bold.setBold(true);
+    for (int c = 0; c < kColumnCount; ++c)
+        item(kTotalRow, c)->setFont(bold);
+
+    // Debts are neither income nor expense: one figure across the three
+    // columns.
+    setItem(kDebtRow, kLabelColumn, cell(t(kYearDebts), false));
+    setItem(kDebtRow, kIncomeColumn, cell(data::numberText(months.debts), true));
+    delete takeItem(kDebtRow, kExpenseColumn);
+    delete takeItem(kDebtRow, kNetColumn);
+    setSpan(kDebtRow, kIncomeColumn, 1, 3);
+}
+
+QString StatsTable::selectionText() const
+{
+    const QModelIndexList picked = selectedIndexes();
+    if (picked.isEmpty())
+        return QString();
+    int top = kRowCount, bottom = -1, left = kColumnCount, right = -1;
+    for (const QModelIndex &i : picked) {
+        top = std::min(top, i.row());
+        bottom = std::max(bottom, i.row());
+        left = std::min(left, i.column());
+        right = std::max(right, i.column());
+    }
+    QStringList lines;
+    QStringList heads;
+    for (int c = left; c <= right; ++c)
+        heads << model()->headerData(c, Qt::Horizontal).toString();
+    lines << heads.join(u'\t');
+    for (int r = top; r <= bottom; ++r) {
+        QStringList cells;
+        for (int c = left; c <= right; ++c) {
+            const QTableWidgetItem *it = item(r, c);
+            cells << (it && it->isSelected() ? it->text() : QString());
+        }
+        lines << cells.join(u'\t');
+    }
+    return lines.join(u'\n') + u'\n';
+}
+
+void StatsTable::copySelection() const
+{
+    const QString text = selectionText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void StatsTable::keyPressEvent(QKeyEvent *event)
+{
+    // The view's own Copy takes the current cell alone.
+    if (event == QKeySequence::Copy) {
+        copySelection();
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+} // namespace velmora::stats

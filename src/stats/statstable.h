@@ -1,0 +1,29 @@
+#pragma once
+// The figures of the chosen year as a table a screen reader can walk and
+// the user can select and copy: a line per month (月份, 收入, 支出, 结余),
+// the year's totals, and the year's debts on a line of their own.
+#include "ledgerstats.h"
+
+#include <QTableWidget>
+
+namespace velmora::stats {
+
+class StatsTable : public QTableWidget {
+    Q_OBJECT
+public:
+    enum Rows { kFirstMonthRow = 0, kTotalRow = 12, kDebtRow = 13, kRowCount = 14 };
+    enum Columns { kLabelColumn = 0, kIncomeColumn = 1, kExpenseColumn = 2, kNetColumn = 3, kColumnCount = 4 };
+
+    explicit StatsTable(QWidget *parent = nullptr);
+    void setYear(const YearMonths &months);
+
+    // The selected cells as tab-separated lines under their column
+    // headings, the way spreadsheets paste them.
+    QString selectionText() const;
+    void copySelection() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+} // namespace velmora::stats

@@ -1,0 +1,38 @@
+#pragma once
+// The statistics window's fixed texts.
+namespace velmora::stats {
+
+inline constexpr char16_t kCaption[] = u"收支图表";
+inline constexpr char16_t kYearLabel[] = u"年份：";
+inline constexpr char16_t kYearName[] = u"年份";
+inline constexpr char16_t kSaveButton[] = u"保存图片…";
+inline constexpr char16_t kSaveTitle[] = u"保存图片";
+inline constexpr char16_t kPngFilter[] = u"PNG 图片 (*.png)";
+inline constexpr char16_t kTableName[] = u"收支明细";
+inline constexpr char16_t kMonthChartName[] = u"每月收支图";
+inline constexpr char16_t kYearChartName[] = u"历年收支图";
+inline constexpr char16_t kHoverName[] = u"图表提示";
+inline constexpr char16_t kHoverHint[] = u"将鼠标停在柱子上可看到月份和金额。";
+inline constexpr char16_t kLoading[] = u"正在统计…";
+inline constexpr char16_t kNoEntries[] = u"帐本中还没有收入或支出。";
+
+inline constexpr char16_t kIncome[] = u"收入";
+inline constexpr char16_t kExpense[] = u"支出";
+inline constexpr char16_t kNet[] = u"结余";
+inline constexpr char16_t kMonth[] = u"月份";
+inline constexpr char16_t kYearTotal[] = u"全年合计";
+inline constexpr char16_t kYearDebts[] = u"本年债务";
+inline constexpr char16_t kAxisTitle[] = u"金额（元）";
+inline constexpr char16_t kCopy[] = u"复制";
+
+// "%1年每月收支", "历年收支", "%1月", "%1年".
+inline constexpr char16_t kMonthChartTitle[] = u"%1年每月收支";
+inline constexpr char16_t kYearChartTitle[] = u"历年收支";
+inline constexpr char16_t kMonthName[] = u"%1月";
+inline constexpr char16_t kYearNameText[] = u"%1年";
+
+inline constexpr char16_t kOutcomeTitle[] = u"欢迎使用Velmora's Books";
+inline constexpr char16_t kNotSaved[] = u"图片没有保存：无法写入 %1（%2）。";
+inline constexpr char16_t kPictureName[] = u"收支图表-%1.png";
+
+} // namespace velmora::stats

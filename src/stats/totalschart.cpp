@@ -1,0 +1,153 @@
+#include "totalschart.h"
+
+#include "data/numbertext.h"
+#include "statstexts.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QGraphicsLayout>
+#include <QLineSeries>
+#include <cmath>
+
+namespace velmora::stats {
+namespace {
+
+QString t(const char16_t *text) { return QString::fromUtf16(text); }
+
+QString hoverText(const QString &category, const QString &what, double value)
+{
+    return QStringLiteral("%1 %2：%3").arg(category, what, data::numberText(value));
+}
+
+} // namespace
+
+QList<double> axisTicks(double low, double high)
+{
+    low = std::min(low, 0.0);
+    high = std::max(high, 0.0);
+    if (!std::isfinite(low) || !std::isfinite(high))
+        return {0};
+    if (high - low <= 0)
+        high = low + 100;
+    const double raw = (high - low) / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = power * 10;
+    for (double m : {1.0, 2.0, 5.0}) {
+        if (raw <= m * power) {
+            step = m * power;
+            break;
+        }
+    }
+    const double first = std::floor(low / step);
+    const double last = std::ceil(high / step);
+    QList<double> ticks;
+    for (double k = first; k <= last; ++k)
+        ticks.append(k * step);
+    return ticks;
+}
+
+TotalsChart::TotalsChart(QWidget *parent) : QChartView(parent)
+{
+    setRenderHint(QPainter::Antialiasing);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+}
+
+void TotalsChart::setTotals(const QString &title, const QStringList &categories, const QList<Totals> &values)
+{
+    categories_ = categories;
+    auto *c = new QChart;
+    c->setTitle(title);
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    QFont bold = font();
+    bold.setBold(true);
+    c->setTitleFont(bold);
+    c->legend()->setAlignment(Qt::AlignTop);
+    c->legend()->setFont(small);
+    c->setBackgroundRoundness(0);
+    c->layout()->setContentsMargins(0, 0, 0, 0);
+    c->setMargins(QMargins(4, 2, 8, 2));
+
+    income_ = new QBarSet(t(kIncome));
+    expense_ = new QBarSet(t(kExpense));
+    income_->setColor(kIncomeColour);
+    income_->setBorderColor(kIncomeColour);
+    expense_->setColor(kExpenseColour);
+    expense_->setBorderColor(kExpenseColour);
+    net_ = new QLineSeries;
+    net_->setName(t(kNet));
+    QPen pen(kNetColour);
+    pen.setWidthF(2);
+    net_->setPen(pen);
+    net_->setPointsVisible(true);
+
+    double low = 0, high = 0;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const Totals &v = values[i];
+        income_->append(v.income);
+        expense_->append(v.expense);
+        net_->append(double(i), v.net());
+        low = std::min({low, v.income, v.expense, v.net()});
+        high = std::max({high, v.income, v.expense, v.net()});
+    }
+    auto *bars = new QBarSeries;
+    bars->append(income_);
+    bars->append(expense_);
+    c->addSeries(bars);
+    c->addSeries(net_);
+
+    auto *x = new QBarCategoryAxis;
+    x->append(categories);
+    x->setLabelsFont(small);
+    c->addAxis(x, Qt::AlignBottom);
+    auto *y = new QCategoryAxis;
+    y->setTitleText(t(kAxisTitle));
+    y->setTitleFont(small);
+    y->setLabelsFont(small);
+    y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const QList<double> ticks = axisTicks(low, high);
+    y->setStartValue(ticks.first());
+    for (double tick : ticks)
+        y->append(data::numberText(tick), tick);
+    y->setRange(ticks.first(), ticks.last());
+    c->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries *s : c->series()) {
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+
+    for (QBarSet *set : {income_, expense_}) {
+        connect(set, &QBarSet::hovered, this, [this, set](bool on, int index) {
+            if (on && index >= 0 && index < categories_.size())
+                emit barHovered(hoverText(categories_[index], set->label(), set->at(index)));
+            else
+                emit barHovered(QString());
+        });
+    }
+    connect(net_, &QLineSeries::hovered, this, [this](const QPointF &point, bool on) {
+        const int index = int(std::lround(point.x()));
+        if (on && index >= 0 && index < categories_.size())
+            emit barHovered(hoverText(categories_[index], t(kNet), net_->at(index).y()));
+        else
+            emit barHovered(QString());
+    });
+
+    QChart *old = chart();
+    setChart(c);
+    delete old;
+}
+
+QPoint TotalsChart::barCentre(QBarSet *set, int index) const
+{
+    // The sets stand side by side around the category's centre, each a
+    // quarter of the category wide with the default bar width.
+    const double offset = set == income_ ? -0.125 : 0.125;
+    const QPointF top = chart()->mapToPosition(QPointF(index + offset, set->at(index) / 2));
+    return mapFromScene(chart()->mapToScene(top));
+}
+
+} // namespace velmora::stats
