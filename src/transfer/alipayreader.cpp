@@ -11,7 +11,7 @@ namespace {
 
 bool isHeader(const QStringList &f)
 {
-    return f.contains(QStringLiteral("交易对方"))
+    return f.contains(QStringLiteral("交易对方")) && f.contains(QStringLiteral("交易状态"))
         && (f.contains(QStringLiteral("交易时间")) || f.contains(QStringLiteral("交易创建时间")));
 }
 
