@@ -6,6 +6,7 @@
 #include "platform/widgets/forms.h"
 #include "shell/frmabout.h"
 #include "shell/mdiform1.h"
+#include "transfer/ui/transfermenu.h"
 #include "users/frmedit.h"
 #include "users/frmlogin.h"
 
@@ -21,6 +22,7 @@ void registerForms()
     f.registerForm(formName(kFrmBooks), K::MdiChild, [] { return new FrmBooks; });
     f.registerForm(formName(kFrmSet), K::MdiChild, [] { return new FrmSet; });
     f.registerForm(formName(kFrmEdit), K::MdiChild, [] { return new FrmEdit; });
+    transfer::registerTransferForms();
 }
 
 } // namespace velmora
