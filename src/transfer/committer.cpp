@@ -1,5 +1,6 @@
 #include "committer.h"
 
+#include "importplan.h"
 #include "transfersql.h"
 
 #include "data/connection.h"
@@ -10,22 +11,10 @@ namespace {
 
 constexpr int kProgressEvery = 500;
 
-void bindEntry(sqlite3_stmt *st, const BillEntry &e, const QByteArray &title, const QByteArray &date,
-               const QByteArray &place, const QByteArray &kind, bool findOrder)
+int bindText(sqlite3_stmt *st, int i, const QString &text)
 {
-    if (findOrder) {
-        sqlite3_bind_text(st, 1, date.constData(), int(date.size()), SQLITE_STATIC);
-        sqlite3_bind_double(st, 2, e.amount);
-        sqlite3_bind_text(st, 3, kind.constData(), int(kind.size()), SQLITE_STATIC);
-        sqlite3_bind_text(st, 4, title.constData(), int(title.size()), SQLITE_STATIC);
-        sqlite3_bind_text(st, 5, place.constData(), int(place.size()), SQLITE_STATIC);
-    } else {
-        sqlite3_bind_text(st, 1, title.constData(), int(title.size()), SQLITE_STATIC);
-        sqlite3_bind_double(st, 2, e.amount);
-        sqlite3_bind_text(st, 3, date.constData(), int(date.size()), SQLITE_STATIC);
-        sqlite3_bind_text(st, 4, place.constData(), int(place.size()), SQLITE_STATIC);
-        sqlite3_bind_text(st, 5, kind.constData(), int(kind.size()), SQLITE_STATIC);
-    }
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text(st, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
@@ -50,10 +39,17 @@ CommitResult commitEntries(const QString &ledgerPath, const QList<BillRow> &rows
         out.duplicates = 0;
         return out;
     };
-    data::SqliteStmt find, insert;
-    if ((rc = find.prepare(db.get(), QByteArray(sql::kFindEntry))) != SQLITE_OK
-        || (rc = insert.prepare(db.get(), QByteArray(sql::kInsertEntry))) != SQLITE_OK)
+    // Entries written since the plan was made are found again here, under
+    // the write lock: the ledger's entries of the bill's days, compared in
+    // memory.
+    QSet<QString> existing;
+    const data::DbError keys = loadLedgerKeys(db, dateSpan(rows), existing);
+    if (keys.failed())
+        return fail(keys.number);
+    data::SqliteStmt insert;
+    if ((rc = insert.prepare(db.get(), QByteArray(sql::kInsertEntry))) != SQLITE_OK)
         return fail(rc);
+    sqlite3_stmt *st = insert.get();
     const qint64 total = rows.size();
     for (qint64 i = 0; i < total; ++i) {
         if (progress && i % kProgressEvery == 0 && !progress(i, total)) {
@@ -63,20 +59,17 @@ CommitResult commitEntries(const QString &ledgerPath, const QList<BillRow> &rows
             return out;
         }
         const BillEntry &e = rows.at(i).entry;
-        const QByteArray title = e.title.toUtf8(), date = e.date.toUtf8(), place = e.place.toUtf8(),
-                         kind = e.kind.toUtf8();
-        bindEntry(find.get(), e, title, date, place, kind, true);
-        rc = find.step();
-        sqlite3_reset(find.get());
-        if (rc == SQLITE_ROW) {
+        if (!existing.isEmpty() && existing.contains(entryKey(e))) {
             ++out.duplicates;
             continue;
         }
-        if (rc != SQLITE_DONE)
-            return fail(rc);
-        bindEntry(insert.get(), e, title, date, place, kind, false);
-        rc = insert.step();
-        sqlite3_reset(insert.get());
+        bindText(st, 1, e.title);
+        sqlite3_bind_double(st, 2, e.amount);
+        bindText(st, 3, e.date);
+        bindText(st, 4, e.place);
+        bindText(st, 5, e.kind);
+        rc = sqlite3_step(st);
+        sqlite3_reset(st);
         if (rc != SQLITE_DONE)
             return fail(rc);
         ++out.added;

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <charconv>
 #include <cstring>
 
 namespace velmora::transfer {
@@ -28,7 +29,7 @@ QByteArrayView columnBytes(sqlite3_stmt *st, int c)
 // a spreadsheet could run it.
 void appendCsvText(QByteArray &out, QByteArrayView v)
 {
-    const bool guard = !v.isEmpty() && std::strchr("=+-@\t\r'", v.front()) != nullptr;
+    const bool guard = !v.isEmpty() && v.front() != '\0' && std::strchr("=+-@\t\r'", v.front()) != nullptr;
     bool quote = false;
     for (char c : v)
         if (c == ',' || c == '"' || c == '\n' || c == '\r') {
@@ -60,7 +61,8 @@ void appendNumber(QByteArray &out, double v)
 
 void appendCsvRow(QByteArray &out, sqlite3_stmt *st)
 {
-    out += QByteArray::number(sqlite3_column_int64(st, 0));
+    char id[24];
+    out.append(id, std::to_chars(id, id + sizeof id, sqlite3_column_int64(st, 0)).ptr - id);
     out += ',';
     appendCsvText(out, columnBytes(st, 1));
     out += ',';

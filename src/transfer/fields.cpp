@@ -227,7 +227,9 @@ std::optional<QDateTime> parseDate(QStringView text, DateOrder order)
     const QTime time(h, mi, s);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time);
+    // As written, with no time zone: a local time would stat the zone file
+    // on every row and shift times that a change to summer time skips.
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QString ledgerDate(const QDateTime &value) { return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }

@@ -21,7 +21,7 @@ PreparedImport prepareImport(const QByteArray &bytes, const QString &ledgerPath,
         data::SqliteDb db;
         data::DbError e = data::openLedgerFile(ledgerPath, db, SQLITE_OPEN_READONLY);
         if (!e.failed())
-            e = loadLedgerKeys(db, keys);
+            e = loadLedgerKeys(db, dateSpan(out.read.bill.rows), keys);
         if (e.failed()) {
             out.error = e.description;
             return out;

@@ -27,12 +27,31 @@ QString entryKey(const BillEntry &e)
     return key;
 }
 
-data::DbError loadLedgerKeys(const data::SqliteDb &db, QSet<QString> &keys)
+std::pair<QString, QString> dateSpan(const QList<BillRow> &rows)
 {
+    if (rows.isEmpty())
+        return {};
+    std::pair<QString, QString> span{rows.front().entry.date, rows.front().entry.date};
+    for (const BillRow &r : rows) {
+        if (r.entry.date < span.first)
+            span.first = r.entry.date;
+        if (span.second < r.entry.date)
+            span.second = r.entry.date;
+    }
+    return span;
+}
+
+data::DbError loadLedgerKeys(const data::SqliteDb &db, const std::pair<QString, QString> &span, QSet<QString> &keys)
+{
+    if (span.first.isEmpty())
+        return data::DbError::none();
     data::SqliteStmt st;
     int rc = st.prepare(db.get(), QByteArray(sql::kEntryKeys));
     if (rc != SQLITE_OK)
         return {rc, db.message()};
+    const QByteArray first = span.first.toUtf8(), last = span.second.toUtf8();
+    sqlite3_bind_text(st.get(), 1, first.constData(), int(first.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st.get(), 2, last.constData(), int(last.size()), SQLITE_STATIC);
     const auto text = [&](int c) {
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), c)),
                                  sqlite3_column_bytes(st.get(), c));

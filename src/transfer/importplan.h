@@ -17,8 +17,11 @@ namespace velmora::transfer {
 // place are.
 QString entryKey(const BillEntry &e);
 
-// The keys of every entry of the open ledger.
-data::DbError loadLedgerKeys(const data::SqliteDb &db, QSet<QString> &keys);
+// The earliest and latest date of `rows` ("" and "" when there are none).
+std::pair<QString, QString> dateSpan(const QList<BillRow> &rows);
+
+// The keys of the open ledger's entries dated from `first` to `last`.
+data::DbError loadLedgerKeys(const data::SqliteDb &db, const std::pair<QString, QString> &span, QSet<QString> &keys);
 
 struct ImportPlan {
     QList<BillRow> toAdd;

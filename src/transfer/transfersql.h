@@ -9,11 +9,10 @@ inline constexpr char kRollback[] = "ROLLBACK";
 
 inline constexpr char kInsertEntry[] =
     "insert into BK_Books(bTitle,bMoney,bDate,bAddress,bLevel) values(?1,?2,?3,?4,?5)";
-// An entry equal to the one to be added (the date index finds it).
-inline constexpr char kFindEntry[] =
-    "select 1 from BK_Books where bDate=?1 and bMoney=?2 and bLevel=?3 and bTitle=?4 and bAddress=?5 limit 1";
-// What a bill's rows are compared with.
-inline constexpr char kEntryKeys[] = "select bTitle,bMoney,bDate,bAddress,bLevel from BK_Books";
+// What a bill's rows are compared with: the entries of the bill's days
+// (the date index finds them).
+inline constexpr char kEntryKeys[] =
+    "select bTitle,bMoney,bDate,bAddress,bLevel from BK_Books where bDate >= ?1 and bDate <= ?2";
 // Every entry, debts too, for the export.
 inline constexpr char kAllEntries[] = "select ID,bTitle,bMoney,bDate,bAddress,bLevel from BK_Books order by ID";
 inline constexpr char kCountEntries[] = "select count(*) from BK_Books";
