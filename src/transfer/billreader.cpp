@@ -29,7 +29,8 @@ BillFormat detectFormat(QStringView text)
             || (l.contains(u"交易对方") && (l.contains(u"商品说明") || l.contains(u"商品名称"))))
             return BillFormat::Alipay;
     }
-    const DelimitedTable table = splitDelimited(text);
+    // The first lines decide; a huge file that is no table is not split whole.
+    const DelimitedTable table = splitDelimited(text.left(64 * 1024));
     const ColumnMapping m = guessMapping(table);
     if (table.header.size() > 1 && !table.records.isEmpty() && m.complete())
         return BillFormat::Delimited;

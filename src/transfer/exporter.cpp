@@ -118,7 +118,7 @@ ExportResult exportLedger(const QString &ledgerPath, const QString &outPath, Exp
 {
     ExportResult out;
     data::SqliteDb db;
-    const data::DbError e = data::openLedgerFile(ledgerPath, db, SQLITE_OPEN_READONLY);
+    const data::DbError e = data::openLedgerFile(ledgerPath, db);
     if (e.failed()) {
         out.error = e.description;
         return out;
@@ -141,6 +141,10 @@ ExportResult exportLedger(const QString &ledgerPath, const QString &outPath, Exp
         return out;
     }
     QStringEncoder gbk("GB18030");
+    if (format == ExportFormat::CsvGbk && !gbk.isValid()) {
+        out.error = QStringLiteral("本系统的 Qt 不能写 GBK 编码，请改选 UTF-8 的 CSV。");
+        return out;
+    }
     QByteArray buf;
     buf.reserve(kChunk + 4096);
     const auto flush = [&]() -> bool {

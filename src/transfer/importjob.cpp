@@ -19,7 +19,9 @@ PreparedImport prepareImport(const QByteArray &bytes, const QString &ledgerPath,
     QSet<QString> keys;
     {
         data::SqliteDb db;
-        data::DbError e = data::openLedgerFile(ledgerPath, db, SQLITE_OPEN_READONLY);
+        // Read-write like every connection: a journal left by a crash is
+        // rolled back before the ledger is read.
+        data::DbError e = data::openLedgerFile(ledgerPath, db);
         if (!e.failed())
             e = loadLedgerKeys(db, dateSpan(out.read.bill.rows), keys);
         if (e.failed()) {
