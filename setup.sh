@@ -57,6 +57,7 @@ case "${1:-}" in
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     build
     "$BUILD_DIR/bench/bench_browser"
+    "$BUILD_DIR/bench/bench_transfer"
     ;;
   fuzz)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"

@@ -78,6 +78,7 @@ private slots:
     void columnMapping();
     void qifDayMonthFlip();
     void cancelWritesNothing();
+    void closingWhileImportingWritesNothing();
     void bigBillReadOffTheWindow();
     void exportFromMenu();
 
@@ -282,6 +283,24 @@ void TstFrmImport::cancelWritesNothing()
     // The window stays with its preview, ready to try again.
     QVERIFY(forms().find(QString::fromUtf16(kFrmImport)));
     QVERIFY(f->cmdImport->isEnabled());
+}
+
+void TstFrmImport::closingWhileImportingWritesNothing()
+{
+    QFile bill("big.csv");
+    QVERIFY(bill.open(QIODevice::WriteOnly));
+    bill.write(wechatBill(20000, "z"));
+    bill.close();
+    FrmImport *f = openBill("big.csv");
+    QTest::mouseClick(f->cmdImport, Qt::LeftButton);
+    QVERIFY(f->busy());
+    // The window's close box: the import stops and rolls back.
+    forms().frameOf(f)->close();
+    flushDeletes();
+    QVERIFY(!forms().find(QString::fromUtf16(kFrmImport)));
+    QTest::qWait(50);
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("0"));
+    QVERIFY(boxes_->boxes.isEmpty());
 }
 
 void TstFrmImport::bigBillReadOffTheWindow()
