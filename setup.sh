@@ -65,6 +65,7 @@ case "${1:-}" in
     build
     "$BUILD_DIR/bench/bench_browser"
     "$BUILD_DIR/bench/bench_stats"
+    "$BUILD_DIR/bench/bench_transfer"
     ;;
   fuzz)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"

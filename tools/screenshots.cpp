@@ -21,11 +21,15 @@
 #include "shell/appicon.h"
 #include "shell/mdiform1.h"
 #include "stats/frmstats.h"
+#include "transfer/ui/frmimport.h"
+#include "transfer/ui/transferdialogs.h"
 #include "users/encodepwd.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +47,26 @@ const QString kPassword = QStringLiteral("123");
 class PinnedClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime(QDate(2026, 12, 12), QTime(12, 30, 0)); }
+};
+
+// The bill the import window shows: a short WeChat Pay bill.
+const char kWeChatBill[] =
+    "\xEF\xBB\xBF微信支付账单明细,,,,,,,,,,\n微信昵称：[王小明],,,,,,,,,,\n"
+    "起始时间：[2026-12-01 00:00:00] 终止时间：[2026-12-12 23:59:59],,,,,,,,,,\n共6笔记录,,,,,,,,,,\n"
+    "收入：1笔 50.00元,,,,,,,,,,\n支出：4笔 209.40元,,,,,,,,,,\n中性交易：1笔 200.00元,,,,,,,,,,\n"
+    "----------------------微信支付账单明细列表--------------------,,,,,,,,,,\n"
+    "交易时间,交易类型,交易对方,商品,收/支,金额(元),支付方式,当前状态,交易单号,商户单号,备注\n"
+    "2026-12-03 08:15:02,商户消费,\"瑞幸咖啡\",\t\"生椰拿铁\",支出,¥18.90,零钱,支付成功,4200001\t,\"1001\"\t,\"/\"\n"
+    "2026-12-05 12:00:00,转账,\"李华\",\"/\",收入,¥50.00,/,已存入零钱,1000051\t,/,/\n"
+    "2026-12-06 09:30:00,零钱提现,\"招商银行(1234)\",\"/\",/,¥200.00,零钱,提现已到账,1000061\t,/,服务费¥0.20\n"
+    "2026-12-08 19:20:11,商户消费,\"京东\",\"蓝牙耳机\",支出,¥159.00,招商银行(1234),已退款(¥30.00),4200002\t,2001\t,/\n"
+    "2026-12-09 10:00:00,商户消费-退款,\"京东\",\"退款-蓝牙耳机\",收入,¥30.00,招商银行(1234),已退款,4200003\t,/,/\n"
+    "2026-12-10 12:10:00,商户消费,\"食堂\",\"午饭\",支出,¥31.50,零钱,支付失败,4200004\t,/,/\n";
+
+class BillDialogs final : public transfer::TransferDialogs {
+public:
+    QString openBill(QWidget *) override { return QStringLiteral("微信支付账单.csv"); }
+    std::optional<transfer::ExportTarget> saveExport(QWidget *) override { return std::nullopt; }
 };
 
 // The user reads the box and presses OK; anything but the expected
@@ -259,6 +283,26 @@ int main(int argc, char **argv)
         ok &= save(main, out, "stats.png");
     else
         ok = false;
+    // The import window with a WeChat Pay bill, from its menu.
+    {
+        QFile bill(QStringLiteral("微信支付账单.csv"));
+        if (bill.open(QIODevice::WriteOnly))
+            bill.write(kWeChatBill, sizeof kWeChatBill - 1);
+        bill.close();
+        BillDialogs dialogs;
+        transfer::setTransferDialogs(&dialogs);
+        main->findChild<QAction *>(QStringLiteral("mnuImport"))->trigger();
+        auto *import = forms().find<transfer::FrmImport>(QString::fromUtf16(transfer::kFrmImport));
+        if (import && QTest::qWaitFor([import] { return !import->busy(); }, 30000)) {
+            settle();
+            ok &= save(forms().frameOf(import), out, "import.png");
+        } else {
+            ok = false;
+        }
+        forms().unload(QString::fromUtf16(transfer::kFrmImport));
+        settle();
+        transfer::setTransferDialogs(nullptr);
+    }
 
     // The launcher's question when the user has no ledger yet.
     {

@@ -7,6 +7,7 @@
 #include "shell/frmabout.h"
 #include "shell/mdiform1.h"
 #include "stats/frmstats.h"
+#include "transfer/ui/transfermenu.h"
 #include "users/frmedit.h"
 #include "users/frmlogin.h"
 
@@ -23,6 +24,7 @@ void registerForms()
     f.registerForm(formName(kFrmSet), K::MdiChild, [] { return new FrmSet; });
     f.registerForm(formName(kFrmEdit), K::MdiChild, [] { return new FrmEdit; });
     f.registerForm(formName(kFrmStats), K::MdiChild, [] { return new FrmStats; });
+    transfer::registerTransferForms();
 }
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 #include "platform/widgets/forms.h"
 #include "platform/widgets/hyperlink.h"
 #include "platform/widgets/twips.h"
+#include "transfer/ui/transfermenu.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -69,6 +70,7 @@ void MDIForm1::buildMenus()
     mnuFileSep = separator(mnuFile, "mnuFileSep");
     mnuExit = mnuFile->addAction(QStringLiteral("退出"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    transfer::addTransferMenuItems(mnuFile, mnuFileSep);
 
     mnuEdit = menuBar()->addMenu(QStringLiteral("设置"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));

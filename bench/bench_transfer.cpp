@@ -1,0 +1,213 @@
+// Times the import of a 100,000-row WeChat-shaped bill (file to committed
+// entries) against a bare loop of bound inserts of the same rows in one
+// transaction on the same ledger file, and the CSV export of 1,000,000
+// entries against a bare scan that writes the same bytes, with the export's
+// peak memory growth. Usage: bench_transfer [import_rows [export_rows]]
+#include "benchledger.h"
+
+#include "data/ledgerfile.h"
+#include "data/numbertext.h"
+#include "data/sqlitehandles.h"
+#include "transfer/exporter.h"
+#include "transfer/importjob.h"
+#include "transfer/textsource.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+using namespace velmora;
+
+namespace {
+
+double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
+
+// The process's resident and peak resident memory (kB lines of status).
+long statusKb(const char *key)
+{
+    long value = 0;
+    if (FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const size_t n = std::strlen(key);
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, key, n) == 0)
+                value = std::atol(line + n);
+        std::fclose(f);
+    }
+    return value * 1024;
+}
+
+// Starts a new peak: the kernel resets VmHWM to the current resident size.
+void resetPeak()
+{
+    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+QByteArray wechatBill(int rows)
+{
+    QByteArray out("\xEF\xBB\xBF微信支付账单明细,,,,,,,,,,\n共");
+    out += QByteArray::number(rows) + "笔记录,,,,,,,,,,\n";
+    out += "----------------------微信支付账单明细列表--------------------,,,,,,,,,,\n";
+    out += "交易时间,交易类型,交易对方,商品,收/支,金额(元),支付方式,当前状态,交易单号,商户单号,备注\n";
+    for (int i = 0; i < rows; ++i) {
+        char line[400];
+        const int day = i / 86400, sec = i % 86400;
+        const int n = std::snprintf(line, sizeof line,
+                                    "2026-%02d-%02d %02d:%02d:%02d,商户消费,\"商户%d\",\t\"商品%d\",%s,¥%d.%02d,零钱,支付成功,"
+                                    "4200%08d\t,\"/\",/\n",
+                                    1 + day % 12, 1 + day % 28, sec / 3600, sec / 60 % 60, sec % 60, i % 97, i,
+                                    i % 5 ? "支出" : "收入", 1 + i % 500, i % 100, i);
+        out.append(line, n);
+    }
+    return out;
+}
+
+bool freshLedger(const QString &path)
+{
+    QFile::remove(path);
+    const auto e = data::createLedgerFile(path, QStringLiteral("admin"), QStringLiteral("x"));
+    if (e.failed())
+        std::fprintf(stderr, "%s\n", qUtf8Printable(e.description));
+    return !e.failed();
+}
+
+// The floor of an import: the rows already in memory, bound and inserted
+// in one transaction.
+double bareInsertMs(const QString &ledger, const QList<transfer::BillRow> &rows)
+{
+    data::SqliteDb db;
+    db.open(QFile::encodeName(ledger), SQLITE_OPEN_READWRITE);
+    sqlite3_exec(db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    QElapsedTimer t;
+    t.start();
+    sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    data::SqliteStmt st;
+    st.prepare(db.get(), "insert into BK_Books(bTitle,bMoney,bDate,bAddress,bLevel) values(?1,?2,?3,?4,?5)");
+    for (const auto &r : rows) {
+        const QByteArray a = r.entry.title.toUtf8(), d = r.entry.date.toUtf8(), p = r.entry.place.toUtf8(),
+                         k = r.entry.kind.toUtf8();
+        sqlite3_bind_text(st.get(), 1, a.constData(), int(a.size()), SQLITE_STATIC);
+        sqlite3_bind_double(st.get(), 2, r.entry.amount);
+        sqlite3_bind_text(st.get(), 3, d.constData(), int(d.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st.get(), 4, p.constData(), int(p.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st.get(), 5, k.constData(), int(k.size()), SQLITE_STATIC);
+        st.step();
+        sqlite3_reset(st.get());
+    }
+    sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The floor of an export: every row read and its bytes written as they
+// come, without a look at what they hold (the ledger has no text that
+// needs quoting or a guard).
+double bareScanMs(const QString &ledger, const QString &out)
+{
+    QElapsedTimer t;
+    t.start();
+    data::SqliteDb db;
+    db.open(QFile::encodeName(ledger), SQLITE_OPEN_READONLY);
+    data::SqliteStmt st;
+    st.prepare(db.get(), "select ID,bTitle,bMoney,bDate,bAddress,bLevel from BK_Books order by ID");
+    FILE *f = std::fopen(QFile::encodeName(out).constData(), "wb");
+    std::string buf("\xEF\xBB\xBF编号,名称,金额,日期,地点,状态\r\n");
+    const auto text = [&](int c) {
+        buf.append(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), c)), sqlite3_column_bytes(st.get(), c));
+    };
+    while (st.step() == SQLITE_ROW) {
+        char num[40];
+        buf.append(num, std::to_chars(num, num + sizeof num, sqlite3_column_int64(st.get(), 0)).ptr);
+        buf += ',';
+        text(1);
+        buf += ',';
+        buf.append(num, data::numberTextUtf8(sqlite3_column_double(st.get(), 2), num));
+        buf += ',';
+        text(3);
+        buf += ',';
+        text(4);
+        buf += ',';
+        text(5);
+        buf += "\r\n";
+        if (buf.size() >= (1 << 20)) {
+            std::fwrite(buf.data(), 1, buf.size(), f);
+            buf.clear();
+        }
+    }
+    std::fwrite(buf.data(), 1, buf.size(), f);
+    std::fclose(f);
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int importRows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int exportRows = argc > 2 ? std::atoi(argv[2]) : 1000000;
+    QTemporaryDir dir;
+    const QString ledger = dir.filePath(QStringLiteral("ace_ini.ycd"));
+    const QString billPath = dir.filePath(QStringLiteral("bill.csv"));
+    {
+        QFile bill(billPath);
+        bill.open(QIODevice::WriteOnly);
+        bill.write(wechatBill(importRows));
+    }
+
+    // Import: best of 3 each, the ledger made afresh before every run.
+    double importMs = 1e300, bareMs = 1e300;
+    int added = 0;
+    for (int run = 0; run < 3; ++run) {
+        if (!freshLedger(ledger))
+            return 1;
+        QElapsedTimer t;
+        t.start();
+        const transfer::FileBytes file = transfer::readBillFile(billPath);
+        const transfer::PreparedImport prepared = transfer::prepareImport(file.bytes, ledger);
+        const transfer::ImportOutcome outcome = transfer::runImport(prepared, ledger);
+        importMs = std::min(importMs, t.nsecsElapsed() / 1e6);
+        added = outcome.added;
+        if (!freshLedger(ledger))
+            return 1;
+        bareMs = std::min(bareMs, bareInsertMs(ledger, prepared.plan.toAdd));
+    }
+    std::printf("import_rows=%d added=%d import_ms=%.1f bare_insert_ms=%.1f\n", importRows, added, importMs, bareMs);
+
+    // Export.
+    QFile::remove(ledger);
+    if (!bench::makeLedger(ledger, exportRows))
+        return 1;
+    const QString ours = dir.filePath(QStringLiteral("ours.csv")), bare = dir.filePath(QStringLiteral("bare.csv"));
+    double exportMs = 1e300, scanMs = 1e300;
+    long growth = 0;
+    for (int run = 0; run < 3; ++run) {
+        scanMs = std::min(scanMs, bareScanMs(ledger, bare));
+        resetPeak();
+        const long before = statusKb("VmRSS:");
+        QElapsedTimer t;
+        t.start();
+        const transfer::ExportResult r = transfer::exportLedger(ledger, ours, transfer::ExportFormat::CsvUtf8);
+        exportMs = std::min(exportMs, t.nsecsElapsed() / 1e6);
+        growth = std::max(growth, statusKb("VmHWM:") - before);
+        if (!r.error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(r.error));
+            return 1;
+        }
+    }
+    QFile a(ours), b(bare);
+    a.open(QIODevice::ReadOnly);
+    b.open(QIODevice::ReadOnly);
+    const bool same = a.readAll() == b.readAll();
+    std::printf("export_rows=%d export_ms=%.1f bare_scan_ms=%.1f same_bytes=%s bytes=%lld peak_growth_mb=%.1f\n",
+                exportRows, exportMs, scanMs, same ? "yes" : "NO", static_cast<long long>(a.size()), mib(growth));
+    std::printf("import_ratio_%d=%.2f\n", importRows, importMs / bareMs);
+    std::printf("export_ratio_%d=%.2f\n", exportRows, exportMs / scanMs);
+    return same ? 0 : 1;
+}

@@ -1,0 +1,119 @@
+#include "approw.h"
+
+#include "fields.h"
+#include "transfertexts.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace velmora::transfer {
+namespace {
+
+QString t(const char16_t *s) { return QString::fromUtf16(s); }
+
+bool notPaid(const QString &status)
+{
+    static const char16_t *const failed[] = {u"关闭", u"失败", u"撤销", u"未支付", u"等待付款", u"已取消"};
+    for (const char16_t *f : failed)
+        if (status.contains(QString::fromUtf16(f)))
+            return true;
+    return false;
+}
+
+void skip(Bill &bill, int line, SkipKind kind, const QString &reason) { bill.skipped.append({line, kind, reason}); }
+
+// A fee named in the remark ("服务费¥0.10"): money that did leave, even on a
+// neutral row such as a withdrawal.
+std::optional<double> feeOf(const QString &remark)
+{
+    static const QRegularExpression fee(QStringLiteral("服务费\\s*[¥￥]?\\s*([0-9][0-9,]*(?:\\.[0-9]+)?)"));
+    const auto m = fee.match(remark);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const auto v = parseAmount(m.capturedView(1));
+    if (!v || *v <= 0 || amountTooLarge(*v))
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+void addAppRow(Bill &bill, const AppRow &r)
+{
+    const QString direction = r.direction.trimmed();
+    const bool income = direction == u"收入";
+    const bool expense = direction == u"支出";
+    const QString status = orEmpty(r.status);
+    if (notPaid(status)) {
+        skip(bill, r.line, SkipKind::NotPaid, t(texts::kReasonNotPaid).arg(status));
+        return;
+    }
+    const bool refund = !expense && (status.contains(u"退款") || r.type.contains(u"退款"));
+    const auto date = parseDate(r.time);
+    if (!income && !expense && !refund) {
+        skip(bill, r.line, SkipKind::Neutral,
+             t(texts::kReasonNeutral).arg(direction.isEmpty() ? QStringLiteral("空") : direction));
+        if (const auto fee = feeOf(r.remark); fee && date) {
+            BillRow row;
+            row.line = r.line;
+            row.entry = {orEmpty(r.type).isEmpty() ? QStringLiteral("服务费") : orEmpty(r.type) + QStringLiteral("服务费"),
+                         *fee, ledgerDate(*date), orEmpty(r.counterparty), QStringLiteral("支出")};
+            row.note = QStringLiteral("中性交易的服务费：记为支出");
+            bill.rows.append(row);
+        }
+        return;
+    }
+    const auto amount = parseAmount(r.amount);
+    if (!amount) {
+        skip(bill, r.line, SkipKind::Unparsed, t(texts::kReasonBadAmount).arg(r.amount));
+        return;
+    }
+    if (amountTooLarge(*amount)) {
+        skip(bill, r.line, SkipKind::Unparsed, t(texts::kReasonBigAmount).arg(r.amount));
+        return;
+    }
+    if (!date) {
+        skip(bill, r.line, SkipKind::Unparsed, t(texts::kReasonBadDate).arg(r.time));
+        return;
+    }
+    BillRow row;
+    row.line = r.line;
+    QString title = orEmpty(r.goods).trimmed();
+    if (title.isEmpty())
+        title = orEmpty(r.type).trimmed();
+    row.entry = {title, std::fabs(*amount), ledgerDate(*date), orEmpty(r.counterparty).trimmed(),
+                 expense ? QStringLiteral("支出") : QStringLiteral("收入")};
+    if (refund)
+        row.note = t(texts::kNoteRefund);
+    else if (expense && status.contains(u"退款"))
+        row.note = t(texts::kNoteRefunded).arg(status);
+    bill.rows.append(row);
+}
+
+int columnOf(const QStringList &header, std::initializer_list<const char16_t *> names)
+{
+    for (const char16_t *name : names) {
+        const qsizetype i = header.indexOf(QString::fromUtf16(name));
+        if (i >= 0)
+            return int(i);
+    }
+    return -1;
+}
+
+void addSummaryLine(Bill &bill, const QStringList &fields, bool *inNotes)
+{
+    QStringList parts;
+    for (const QString &f : fields)
+        if (!f.trimmed().isEmpty())
+            parts << f.trimmed();
+    const QString line = parts.join(QStringLiteral(" "));
+    if (line.isEmpty() || line.startsWith(QStringLiteral("---")))
+        return;
+    if (line.startsWith(u"注") || line.startsWith(u"特别提示"))
+        *inNotes = true;
+    if (*inNotes)
+        return;
+    bill.summary << line;
+}
+
+} // namespace velmora::transfer

@@ -1,0 +1,39 @@
+#pragma once
+// A row of a payment app's bill (WeChat Pay or Alipay), and how it becomes
+// an entry or a skipped row. Both apps mean the same by their columns, so
+// both readers decide alike.
+#include "bill.h"
+
+namespace velmora::transfer {
+
+struct AppRow {
+    int line = 0;
+    QString time;
+    QString type;         // 交易类型 / 交易分类 / 类型
+    QString counterparty; // 交易对方
+    QString goods;        // 商品 / 商品说明 / 商品名称
+    QString direction;    // 收/支
+    QString amount;
+    QString status;       // 当前状态 / 交易状态
+    QString remark;       // 备注
+};
+
+// Adds `row` to `bill`: as an entry, or as a skipped row with its reason.
+//
+// Refunds: a payment is an expense and a refund is income, each when the
+// money moved. The payment row stays an expense even when the app marks it
+// refunded, and the refund's own row (WeChat marks it 收入, Alipay 不计收支)
+// becomes income of the refunded amount. So the balance comes out right
+// after a partial refund as after a full one, the ledger shows both
+// movements as the bank account saw them, and the preview names them.
+void addAppRow(Bill &bill, const AppRow &row);
+
+// Columns of a header, found by name: the index of the first of `names`
+// present, or -1.
+int columnOf(const QStringList &header, std::initializer_list<const char16_t *> names);
+
+// The bill's own summary: the preamble lines before the table, without the
+// lines of dashes and the numbered notes.
+void addSummaryLine(Bill &bill, const QStringList &fields, bool *inNotes);
+
+} // namespace velmora::transfer

@@ -1,0 +1,54 @@
+#pragma once
+// A bill as read from a file: the rows that may become ledger entries, the
+// rows that never will (with the reason and the line they stand on), and
+// what was recognised about the file.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace velmora::transfer {
+
+enum class BillFormat { Unknown, WeChat, Alipay, Delimited, Qif, OwnCsv };
+
+// One ledger entry to be: the five columns the user fills in the editor.
+struct BillEntry {
+    QString title;
+    double amount = 0;
+    QString date; // "yyyy-MM-dd HH:mm:ss", as the ledger stores it
+    QString place;
+    QString kind; // "收入", "支出", "债务" (or any kind our own CSV carries)
+};
+
+struct BillRow {
+    int line = 0;    // where the row starts in the file, from 1
+    BillEntry entry;
+    QString note;    // what the import makes of a special row (a refund), shown in the preview
+};
+
+enum class SkipKind { Duplicate, Neutral, NotPaid, Unparsed };
+
+struct SkippedRow {
+    int line = 0;
+    SkipKind kind = SkipKind::Unparsed;
+    QString reason; // the whole reason, as the user reads it
+};
+
+// Day and month order of dates such as 3/4/2026.
+enum class DateOrder { YearFirst, MonthFirst, DayFirst };
+
+struct Bill {
+    BillFormat format = BillFormat::Unknown;
+    QString encoding;      // "UTF-8", "UTF-8（带 BOM）", "GBK"
+    QStringList summary;   // the bill's own summary lines
+    QList<BillRow> rows;
+    QList<SkippedRow> skipped;
+    QString error;         // non-empty: the file cannot be read at all, and why
+    // QIF: the order its dates were read in, and whether the file left it open.
+    DateOrder dateOrder = DateOrder::MonthFirst;
+    bool dateOrderAmbiguous = false;
+};
+
+// The format's name as the user reads it.
+QString formatName(BillFormat format);
+
+} // namespace velmora::transfer

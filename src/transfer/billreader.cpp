@@ -1,0 +1,96 @@
+#include "billreader.h"
+
+#include "owncsv.h"
+#include "readers.h"
+#include "textsource.h"
+#include "transfertexts.h"
+
+namespace velmora::transfer {
+
+BillFormat detectFormat(QStringView text)
+{
+    const QList<QStringView> lines = splitLines(text.left(64 * 1024));
+    QStringView first;
+    for (QStringView l : lines)
+        if (!l.trimmed().isEmpty()) {
+            first = l.trimmed();
+            break;
+        }
+    if (first.startsWith(u"!Type:", Qt::CaseInsensitive) || first.startsWith(u"!Account", Qt::CaseInsensitive)
+        || first.startsWith(u"!Option", Qt::CaseInsensitive))
+        return BillFormat::Qif;
+    if (first.startsWith(QString::fromUtf8(kOwnCsvHeader)))
+        return BillFormat::OwnCsv;
+    for (qsizetype i = 0; i < lines.size() && i < 40; ++i) {
+        const QStringView l = lines.at(i);
+        if (l.contains(u"微信支付账单") || l.startsWith(u"交易时间,交易类型,交易对方"))
+            return BillFormat::WeChat;
+        if (l.contains(u"支付宝") || l.contains(u"电子客户回单")
+            || (l.contains(u"交易对方") && (l.contains(u"商品说明") || l.contains(u"商品名称"))))
+            return BillFormat::Alipay;
+    }
+    // The first lines decide; a huge file that is no table is not split whole.
+    const DelimitedTable table = splitDelimited(text.left(64 * 1024));
+    const ColumnMapping m = guessMapping(table);
+    if (table.header.size() > 1 && !table.records.isEmpty() && m.complete())
+        return BillFormat::Delimited;
+    return BillFormat::Unknown;
+}
+
+ReadResult readBill(const QByteArray &bytes, const ReadOptions &options)
+{
+    ReadResult out;
+    const DecodedText decoded = decodeBill(bytes);
+    if (!decoded.error.isEmpty()) {
+        out.bill.error = decoded.error;
+        return out;
+    }
+    const QStringView text(decoded.text);
+    BillFormat format = options.format == BillFormat::Unknown ? detectFormat(text) : options.format;
+    // Our own export is delimited text too; read it column for column.
+    if (format == BillFormat::Delimited && !options.mapping && text.trimmed().startsWith(QString::fromUtf8(kOwnCsvHeader)))
+        format = BillFormat::OwnCsv;
+    switch (format) {
+    case BillFormat::WeChat:
+        out.bill = readWeChat(text);
+        break;
+    case BillFormat::Alipay:
+        out.bill = readAlipay(text);
+        break;
+    case BillFormat::OwnCsv:
+        out.bill = readOwnCsv(text);
+        break;
+    case BillFormat::Qif:
+        out.bill = readQif(text, options.qifDateOrder);
+        break;
+    case BillFormat::Delimited:
+        out.table = splitDelimited(text);
+        out.mapping = options.mapping ? *options.mapping : guessMapping(out.table);
+        out.bill = readDelimited(out.table, out.mapping);
+        break;
+    case BillFormat::Unknown:
+        out.bill.error = QString::fromUtf16(texts::kUnknownFormat);
+        break;
+    }
+    out.bill.encoding = decoded.encoding;
+    return out;
+}
+
+std::optional<BillFormat> formatFromName(const QString &name)
+{
+    if (name == u"auto")
+        return BillFormat::Unknown;
+    if (name == u"wechat")
+        return BillFormat::WeChat;
+    if (name == u"alipay")
+        return BillFormat::Alipay;
+    if (name == u"csv")
+        return BillFormat::Delimited;
+    if (name == u"qif")
+        return BillFormat::Qif;
+    if (name == u"own")
+        return BillFormat::OwnCsv;
+    return std::nullopt;
+}
+
+} // namespace velmora::transfer

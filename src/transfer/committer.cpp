@@ -1,0 +1,89 @@
+#include "committer.h"
+
+#include "importplan.h"
+#include "transfersql.h"
+
+#include "data/connection.h"
+#include "data/sqlitehandles.h"
+
+namespace velmora::transfer {
+namespace {
+
+constexpr int kProgressEvery = 500;
+
+int bindText(sqlite3_stmt *st, int i, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text(st, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+CommitResult commitEntries(const QString &ledgerPath, const QList<BillRow> &rows, const Progress &progress)
+{
+    CommitResult out;
+    data::SqliteDb db;
+    out.error = data::openLedgerFile(ledgerPath, db);
+    if (out.error.failed())
+        return out;
+    const QString name = ledgerPath;
+    int rc = sqlite3_exec(db.get(), sql::kBeginWrite, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        out.error = data::describe(rc, db, name);
+        return out;
+    }
+    const auto fail = [&](int code) {
+        out.error = data::describe(code, db, name);
+        sqlite3_exec(db.get(), sql::kRollback, nullptr, nullptr, nullptr);
+        out.added = 0;
+        out.duplicates = 0;
+        return out;
+    };
+    // Entries written since the plan was made are found again here, under
+    // the write lock: the ledger's entries of the bill's days, compared in
+    // memory.
+    QSet<QString> existing;
+    const data::DbError keys = loadLedgerKeys(db, dateSpan(rows), existing);
+    if (keys.failed())
+        return fail(keys.number);
+    data::SqliteStmt insert;
+    if ((rc = insert.prepare(db.get(), QByteArray(sql::kInsertEntry))) != SQLITE_OK)
+        return fail(rc);
+    sqlite3_stmt *st = insert.get();
+    const qint64 total = rows.size();
+    for (qint64 i = 0; i < total; ++i) {
+        if (progress && i % kProgressEvery == 0 && !progress(i, total)) {
+            sqlite3_exec(db.get(), sql::kRollback, nullptr, nullptr, nullptr);
+            out = CommitResult();
+            out.cancelled = true;
+            return out;
+        }
+        const BillEntry &e = rows.at(i).entry;
+        if (!existing.isEmpty() && existing.contains(entryKey(e))) {
+            ++out.duplicates;
+            continue;
+        }
+        bindText(st, 1, e.title);
+        sqlite3_bind_double(st, 2, e.amount);
+        bindText(st, 3, e.date);
+        bindText(st, 4, e.place);
+        bindText(st, 5, e.kind);
+        rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            return fail(rc);
+        ++out.added;
+    }
+    if (progress && !progress(total, total)) {
+        sqlite3_exec(db.get(), sql::kRollback, nullptr, nullptr, nullptr);
+        out = CommitResult();
+        out.cancelled = true;
+        return out;
+    }
+    rc = sqlite3_exec(db.get(), sql::kCommit, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc);
+    return out;
+}
+
+} // namespace velmora::transfer

@@ -1,0 +1,211 @@
+#include "delimited.h"
+#include "transfertexts.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace velmora::transfer {
+namespace {
+
+QString t(const char16_t *s) { return QString::fromUtf16(s); }
+
+bool nameHas(const QString &name, std::initializer_list<const char16_t *> words)
+{
+    for (const char16_t *w : words)
+        if (name.contains(QString::fromUtf16(w), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+int modalCount(const QList<Record> &records)
+{
+    QHash<int, int> counts;
+    for (const Record &r : records)
+        if (r.fields.size() > 1)
+            ++counts[int(r.fields.size())];
+    int best = 0, bestN = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > bestN || (it.value() == bestN && it.key() > best)) {
+            best = it.key();
+            bestN = it.value();
+        }
+    return best;
+}
+
+bool looksLikeData(const QStringList &fields)
+{
+    for (const QString &f : fields)
+        if (parseDate(f) || parseAmount(f))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool ColumnMapping::complete() const
+{
+    if (date < 0)
+        return false;
+    switch (sign) {
+    case SignRule::SeparateColumns:
+        return income >= 0 && expense >= 0;
+    case SignRule::KindColumn:
+        return amount >= 0 && kind >= 0;
+    default:
+        return amount >= 0;
+    }
+}
+
+DelimitedTable splitDelimited(QStringView text)
+{
+    DelimitedTable table;
+    // The delimiter that gives the most lines of one same width above one.
+    int bestScore = -1;
+    for (QChar d : {QChar(u','), QChar(u';'), QChar(u'\t')}) {
+        RecordReader reader(text, d, true);
+        QList<Record> sample;
+        Record r;
+        while (sample.size() < 60 && reader.next(r))
+            sample << r;
+        const int width = modalCount(sample);
+        int score = 0;
+        for (const Record &s : sample)
+            score += s.fields.size() == width ? 1 : 0;
+        if (width > 1 && score > bestScore) {
+            bestScore = score;
+            table.delimiter = d;
+        }
+    }
+    RecordReader reader(text, table.delimiter, true);
+    Record r;
+    QList<Record> all;
+    while (reader.next(r))
+        if (!(r.fields.size() == 1 && r.fields.front().isEmpty()))
+            all << r;
+    const int width = modalCount(all);
+    qsizetype first = 0;
+    while (first < all.size() && all.at(first).fields.size() != width)
+        ++first; // a bank's own lines above the table
+    if (first < all.size() && !looksLikeData(all.at(first).fields)) {
+        table.header = all.at(first).fields;
+        table.headerLine = all.at(first).line;
+        ++first;
+    } else {
+        for (int c = 0; c < std::max(width, 1); ++c)
+            table.header << QStringLiteral("第%1列").arg(c + 1);
+    }
+    table.records = all.mid(first);
+    return table;
+}
+
+ColumnMapping guessMapping(const DelimitedTable &table)
+{
+    ColumnMapping m;
+    const QStringList &h = table.header;
+    for (int c = 0; c < h.size(); ++c) {
+        const QString &n = h.at(c);
+        if (m.date < 0 && nameHas(n, {u"日期", u"时间", u"date", u"交易日", u"记账日"}))
+            m.date = c;
+        else if (m.time < 0 && nameHas(n, {u"时间", u"time"}))
+            m.time = c;
+        else if (m.income < 0 && nameHas(n, {u"收入", u"存入", u"贷方", u"credit", u"deposit"}))
+            m.income = c;
+        else if (m.expense < 0 && nameHas(n, {u"支出", u"取出", u"借方", u"debit", u"withdraw"}))
+            m.expense = c;
+        else if (m.amount < 0 && nameHas(n, {u"金额", u"amount", u"发生额", u"交易额"}))
+            m.amount = c;
+        else if (m.kind < 0 && nameHas(n, {u"收/支", u"收支", u"借贷"}))
+            m.kind = c;
+        else if (m.title < 0 && nameHas(n, {u"摘要", u"名称", u"说明", u"用途", u"商品", u"description", u"payee", u"memo"}))
+            m.title = c;
+        else if (m.place < 0 && nameHas(n, {u"对方", u"地点", u"户名", u"商户", u"counterparty", u"merchant", u"place"}))
+            m.place = c;
+    }
+    // Without names, the contents of the first row say it.
+    if (!table.records.isEmpty()) {
+        const QStringList &row = table.records.front().fields;
+        for (int c = 0; c < row.size(); ++c) {
+            if (m.date < 0 && parseDate(row.at(c)))
+                m.date = c;
+            else if (m.amount < 0 && m.income < 0 && c != m.date && parseAmount(row.at(c)))
+                m.amount = c;
+        }
+    }
+    if (m.income >= 0 && m.expense >= 0)
+        m.sign = SignRule::SeparateColumns;
+    else if (m.kind >= 0 && m.amount >= 0)
+        m.sign = SignRule::KindColumn;
+    if (m.kind >= 0 && h.at(m.kind).contains(u"借贷"))
+        m.incomeText = QStringLiteral("贷");
+    return m;
+}
+
+Bill readDelimited(const DelimitedTable &table, const ColumnMapping &m)
+{
+    Bill bill;
+    bill.format = BillFormat::Delimited;
+    if (!m.complete()) {
+        bill.error = t(texts::kNoMapping);
+        return bill;
+    }
+    for (const Record &r : table.records) {
+        const auto at = [&](int c) { return c >= 0 && c < r.fields.size() ? r.fields.at(c) : QString(); };
+        if (r.openQuote) {
+            bill.skipped.append({r.line, SkipKind::Unparsed, t(texts::kReasonOpenQuote)});
+            continue;
+        }
+        const QString dateText = m.time >= 0 ? at(m.date) + u' ' + at(m.time) : at(m.date);
+        const auto date = parseDate(dateText, m.dateOrder);
+        if (!date) {
+            bill.skipped.append({r.line, SkipKind::Unparsed, t(texts::kReasonBadDate).arg(dateText.trimmed())});
+            continue;
+        }
+        std::optional<double> amount;
+        QString amountText;
+        bool expense = false;
+        if (m.sign == SignRule::SeparateColumns) {
+            const QString in = at(m.income).trimmed(), out = at(m.expense).trimmed();
+            const auto vin = in.isEmpty() ? std::optional<double>(0) : parseAmount(in);
+            const auto vout = out.isEmpty() ? std::optional<double>(0) : parseAmount(out);
+            if (!vin || !vout) {
+                bill.skipped.append({r.line, SkipKind::Unparsed, t(texts::kReasonBadAmount).arg(!vin ? in : out)});
+                continue;
+            }
+            if (*vin == 0 && *vout == 0) {
+                bill.skipped.append({r.line, SkipKind::Unparsed, t(texts::kReasonNoAmount)});
+                continue;
+            }
+            expense = *vout != 0;
+            amount = expense ? *vout : *vin;
+            amountText = expense ? out : in;
+        } else {
+            amountText = at(m.amount).trimmed();
+            amount = parseAmount(amountText);
+            if (!amount) {
+                bill.skipped.append({r.line, SkipKind::Unparsed, t(texts::kReasonBadAmount).arg(amountText)});
+                continue;
+            }
+            if (m.sign == SignRule::NegativeIsExpense)
+                expense = *amount < 0;
+            else if (m.sign == SignRule::PositiveIsExpense)
+                expense = *amount > 0;
+            else
+                expense = !at(m.kind).contains(m.incomeText);
+        }
+        if (amountTooLarge(*amount)) {
+            bill.skipped.append({r.line, SkipKind::Unparsed, t(texts::kReasonBigAmount).arg(amountText)});
+            continue;
+        }
+        BillRow row;
+        row.line = r.line;
+        QString title = at(m.title).trimmed();
+        if (title.isEmpty())
+            title = at(m.place).trimmed();
+        row.entry = {title, std::fabs(*amount), ledgerDate(*date), at(m.place).trimmed(),
+                     expense ? QStringLiteral("支出") : QStringLiteral("收入")};
+        bill.rows.append(row);
+    }
+    return bill;
+}
+
+} // namespace velmora::transfer

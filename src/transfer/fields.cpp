@@ -1,0 +1,258 @@
+#include "fields.h"
+
+#include "data/amountlimit.h"
+#include "data/numbertext.h"
+
+namespace velmora::transfer {
+namespace {
+
+bool isPad(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x3000) || c == QChar(0xA0); }
+
+} // namespace
+
+RecordReader::RecordReader(QStringView text, QChar delimiter, bool trim)
+    : text_(text), delim_(delimiter), trim_(trim)
+{
+}
+
+bool RecordReader::next(Record &out)
+{
+    const qsizetype n = text_.size();
+    if (pos_ >= n)
+        return false;
+    out.line = line_;
+    out.fields.clear();
+    out.openQuote = false;
+    QString field;
+    qsizetype i = pos_;
+    for (;;) {
+        // One field starts at i.
+        qsizetype start = i;
+        if (trim_)
+            while (i < n && isPad(text_[i]))
+                ++i;
+        if (i < n && text_[i] == u'"') {
+            ++i;
+            field.clear();
+            for (;;) {
+                if (i >= n) {
+                    out.openQuote = true;
+                    break;
+                }
+                const QChar c = text_[i];
+                if (c == u'"') {
+                    if (i + 1 < n && text_[i + 1] == u'"') {
+                        field += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                if (c == u'\n')
+                    ++line_;
+                field += c;
+                ++i;
+            }
+            // What stands between the closing quote and the delimiter is
+            // padding (or, in a sloppy file, more of the field).
+            const qsizetype rest = i;
+            while (i < n && text_[i] != delim_ && text_[i] != u'\n' && text_[i] != u'\r')
+                ++i;
+            QStringView tail = text_.sliced(rest, i - rest);
+            if (trim_) {
+                while (!tail.isEmpty() && isPad(tail.front()))
+                    tail = tail.sliced(1);
+                while (!tail.isEmpty() && isPad(tail.back()))
+                    tail.chop(1);
+            }
+            field += tail;
+            out.fields << field;
+        } else {
+            i = start;
+            while (i < n && text_[i] != delim_ && text_[i] != u'\n' && text_[i] != u'\r')
+                ++i;
+            QStringView f = text_.sliced(start, i - start);
+            if (trim_) {
+                while (!f.isEmpty() && isPad(f.front()))
+                    f = f.sliced(1);
+                while (!f.isEmpty() && isPad(f.back()))
+                    f.chop(1);
+            }
+            out.fields << f.toString();
+        }
+        if (i < n && text_[i] == delim_) {
+            ++i;
+            continue;
+        }
+        // End of the record: a line end or the end of the text.
+        if (i < n && text_[i] == u'\r')
+            ++i;
+        if (i < n && text_[i] == u'\n')
+            ++i;
+        ++line_;
+        break;
+    }
+    pos_ = i;
+    return true;
+}
+
+QList<QStringView> splitLines(QStringView text)
+{
+    QList<QStringView> lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] == u'\n') {
+            qsizetype end = i;
+            if (end > start && text[end - 1] == u'\r')
+                --end;
+            lines << text.sliced(start, end - start);
+            start = i + 1;
+        }
+    }
+    if (start < n) {
+        QStringView last = text.sliced(start);
+        if (last.endsWith(u'\r'))
+            last.chop(1);
+        lines << last;
+    }
+    return lines;
+}
+
+std::optional<double> parseAmount(QStringView text)
+{
+    QByteArray plain;
+    plain.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'¥' || u == u'￥' || u == u',' || isPad(c))
+            continue;
+        if (u >= 0x80)
+            return std::nullopt;
+        plain += char(u);
+    }
+    if (plain.startsWith('+'))
+        plain.remove(0, 1);
+    if (plain.isEmpty())
+        return std::nullopt;
+    // Only plain decimals: no hex, no "inf", no exponent a bill never writes.
+    for (char c : plain)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E'))
+            return std::nullopt;
+    const auto v = data::parseDecimal(QByteArrayView(plain));
+    if (!v || !std::isfinite(*v))
+        return std::nullopt;
+    return v;
+}
+
+bool amountTooLarge(double value) { return !data::isStorableAmount(value); }
+
+std::optional<QDateTime> parseDate(QStringView text, DateOrder order)
+{
+    qint64 nums[6] = {0, 0, 0, 0, 0, 0};
+    int digits[6] = {0, 0, 0, 0, 0, 0};
+    int count = 0;
+    bool inNumber = false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9') {
+            if (!inNumber) {
+                if (count == 6)
+                    return std::nullopt;
+                ++count;
+                inNumber = true;
+            }
+            if (++digits[count - 1] > 14)
+                return std::nullopt;
+            nums[count - 1] = nums[count - 1] * 10 + (u - u'0');
+        } else {
+            inNumber = false;
+            if (!(isPad(c) || u == u'-' || u == u'/' || u == u'.' || u == u':' || u == u'\'' || u == u'年'
+                  || u == u'月' || u == u'日' || u == u'T' || u == u'时' || u == u'分' || u == u'秒'))
+                return std::nullopt;
+        }
+    }
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (count >= 1 && (digits[0] == 8 || digits[0] == 14)) {
+        // yyyyMMdd, optionally followed by a time or written as one run.
+        const QString run = text.trimmed().left(digits[0]).toString();
+        y = run.left(4).toInt();
+        mo = run.mid(4, 2).toInt();
+        d = run.mid(6, 2).toInt();
+        if (digits[0] == 14) {
+            h = run.mid(8, 2).toInt();
+            mi = run.mid(10, 2).toInt();
+            s = run.mid(12, 2).toInt();
+            if (count != 1)
+                return std::nullopt;
+        } else {
+            if (count != 1 && count != 3 && count != 4)
+                return std::nullopt;
+            h = count > 1 ? int(nums[1] % 100000) : 0;
+            mi = count > 2 ? int(nums[2] % 100000) : 0;
+            s = count > 3 ? int(nums[3] % 100000) : 0;
+        }
+    } else {
+        if (count < 3 || count == 4)
+            return std::nullopt;
+        for (int k = 0; k < 3; ++k)
+            if (digits[k] > 4)
+                return std::nullopt;
+        if (digits[0] == 4) {
+            y = int(nums[0]);
+            mo = int(nums[1]);
+            d = int(nums[2]);
+        } else {
+            if (order == DateOrder::YearFirst)
+                order = DateOrder::MonthFirst;
+            mo = int(order == DateOrder::DayFirst ? nums[1] : nums[0]);
+            d = int(order == DateOrder::DayFirst ? nums[0] : nums[1]);
+            y = int(nums[2]);
+            if (digits[2] <= 2)
+                y += y >= 50 ? 1900 : 2000;
+            else if (digits[2] != 4)
+                return std::nullopt;
+        }
+        for (int k = 3; k < count; ++k)
+            if (digits[k] > 2)
+                return std::nullopt;
+        h = count > 3 ? int(nums[3]) : 0;
+        mi = count > 4 ? int(nums[4]) : 0;
+        s = count > 5 ? int(nums[5]) : 0;
+    }
+    if (y < 1601 || y > 9999)
+        return std::nullopt;
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, s);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    // As written, with no time zone: a local time would stat the zone file
+    // on every row and shift times that a change to summer time skips.
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QString ledgerDate(const QDateTime &value) { return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+QString orEmpty(const QString &field) { return field == u"/" ? QString() : field; }
+
+QString formatName(BillFormat format)
+{
+    switch (format) {
+    case BillFormat::WeChat:
+        return QStringLiteral("微信支付账单");
+    case BillFormat::Alipay:
+        return QStringLiteral("支付宝交易明细");
+    case BillFormat::Delimited:
+        return QStringLiteral("分隔文本（CSV）");
+    case BillFormat::Qif:
+        return QStringLiteral("QIF");
+    case BillFormat::OwnCsv:
+        return QStringLiteral("本程序导出的 CSV");
+    case BillFormat::Unknown:
+        break;
+    }
+    return QStringLiteral("未知格式");
+}
+
+} // namespace velmora::transfer

@@ -1,0 +1,60 @@
+#pragma once
+// The pieces every reader shares: delimited records (quoted or not, with
+// blanks and tabs around fields as the payment apps write them), amounts
+// and dates as bills write them.
+#include "bill.h"
+
+#include <QDateTime>
+#include <QStringView>
+#include <optional>
+
+namespace velmora::transfer {
+
+struct Record {
+    int line = 0;          // line the record starts on, from 1
+    QStringList fields;
+    bool openQuote = false; // the file ended inside a quoted field
+};
+
+// Splits text into records on `delimiter`. Quoted fields may hold the
+// delimiter, doubled quotes and line breaks. With `trim`, blanks and tabs
+// around a field (quoted or not) are dropped, as the payment apps pad them.
+class RecordReader {
+public:
+    RecordReader(QStringView text, QChar delimiter, bool trim);
+    // The next record, false at the end. Empty lines are records with one
+    // empty field.
+    bool next(Record &out);
+    int lineNumber() const { return line_; }
+
+private:
+    QStringView text_;
+    qsizetype pos_ = 0;
+    int line_ = 1;
+    QChar delim_;
+    bool trim_;
+};
+
+// Splits `text` into its lines, without the line ends.
+QList<QStringView> splitLines(QStringView text);
+
+// An amount as bills write it: "¥28.16", "49.74", "-1,234.56", " 12 ".
+// Nothing when it is no number. The value keeps its sign.
+std::optional<double> parseAmount(QStringView text);
+
+// True when `value` would be refused by the ledger (the editor's limit).
+bool amountTooLarge(double value);
+
+// A date with an optional time: "2026-03-01 12:34:56", "2026/3/1 9:05",
+// "20260301", "2026年3月1日" (year first), or with `order` month or day
+// first ("3/1/2026", "1.3.2026"). Two-digit years are 19xx from 50 and
+// 20xx below. Only dates the ledger holds (1601 to 9999) are accepted.
+std::optional<QDateTime> parseDate(QStringView text, DateOrder order = DateOrder::YearFirst);
+
+// "yyyy-MM-dd HH:mm:ss".
+QString ledgerDate(const QDateTime &value);
+
+// A field as the payment apps fill it: "/" means empty.
+QString orEmpty(const QString &field);
+
+} // namespace velmora::transfer

@@ -1,0 +1,102 @@
+#include "importplan.h"
+
+#include "transfersql.h"
+#include "transfertexts.h"
+
+#include "data/numbertext.h"
+#include "data/sqlitehandles.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace velmora::transfer {
+
+QString entryKey(const BillEntry &e)
+{
+    QString key;
+    key.reserve(e.date.size() + e.title.size() + e.place.size() + 32);
+    key += e.date;
+    key += u'\x1f';
+    key += data::numberText(e.amount);
+    key += u'\x1f';
+    key += e.kind;
+    key += u'\x1f';
+    key += e.title;
+    key += u'\x1f';
+    key += e.place;
+    return key;
+}
+
+std::pair<QString, QString> dateSpan(const QList<BillRow> &rows)
+{
+    if (rows.isEmpty())
+        return {};
+    std::pair<QString, QString> span{rows.front().entry.date, rows.front().entry.date};
+    for (const BillRow &r : rows) {
+        if (r.entry.date < span.first)
+            span.first = r.entry.date;
+        if (span.second < r.entry.date)
+            span.second = r.entry.date;
+    }
+    return span;
+}
+
+data::DbError loadLedgerKeys(const data::SqliteDb &db, const std::pair<QString, QString> &span, QSet<QString> &keys)
+{
+    if (span.first.isEmpty())
+        return data::DbError::none();
+    data::SqliteStmt st;
+    int rc = st.prepare(db.get(), QByteArray(sql::kEntryKeys));
+    if (rc != SQLITE_OK)
+        return {rc, db.message()};
+    const QByteArray first = span.first.toUtf8(), last = span.second.toUtf8();
+    sqlite3_bind_text(st.get(), 1, first.constData(), int(first.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st.get(), 2, last.constData(), int(last.size()), SQLITE_STATIC);
+    const auto text = [&](int c) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), c)),
+                                 sqlite3_column_bytes(st.get(), c));
+    };
+    while ((rc = st.step()) == SQLITE_ROW) {
+        BillEntry e{text(0), sqlite3_column_double(st.get(), 1), text(2), text(3), text(4)};
+        keys.insert(entryKey(e));
+    }
+    if (rc != SQLITE_DONE)
+        return {rc, db.message()};
+    return data::DbError::none();
+}
+
+ImportPlan makePlan(const Bill &bill, const QSet<QString> &ledgerKeys)
+{
+    ImportPlan plan;
+    plan.skipped = bill.skipped;
+    plan.skippedOther = int(bill.skipped.size());
+    QHash<QString, int> seen; // key -> line of its first row
+    seen.reserve(bill.rows.size());
+    plan.toAdd.reserve(bill.rows.size());
+    for (const BillRow &row : bill.rows) {
+        const QString key = entryKey(row.entry);
+        if (ledgerKeys.contains(key)) {
+            plan.skipped.append({row.line, SkipKind::Duplicate, QString::fromUtf16(texts::kReasonDuplicateLedger)});
+            ++plan.duplicates;
+            continue;
+        }
+        const auto it = seen.constFind(key);
+        if (it != seen.cend()) {
+            plan.skipped.append(
+                {row.line, SkipKind::Duplicate, QString::fromUtf16(texts::kReasonDuplicateFile).arg(it.value())});
+            ++plan.duplicates;
+            continue;
+        }
+        seen.insert(key, row.line);
+        plan.toAdd.append(row);
+        if (row.entry.kind == u"收入")
+            plan.income += row.entry.amount;
+        else if (row.entry.kind == u"支出")
+            plan.expense += row.entry.amount;
+    }
+    std::stable_sort(plan.skipped.begin(), plan.skipped.end(),
+                     [](const SkippedRow &a, const SkippedRow &b) { return a.line < b.line; });
+    return plan;
+}
+
+} // namespace velmora::transfer

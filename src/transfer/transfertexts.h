@@ -1,0 +1,42 @@
+#pragma once
+// The texts the import and export show the user.
+
+namespace velmora::transfer::texts {
+
+inline constexpr char16_t kOutcomeTitle[] = u"欢迎使用Velmora's Books";
+// "导入完成：新增 N 条，重复 M 条，跳过 K 条。"
+inline constexpr char16_t kImportDone[] = u"导入完成：新增 %1 条，重复 %2 条，跳过 %3 条。";
+inline constexpr char16_t kExportDone[] = u"导出完成：共 %1 条帐目，已写入 %2。";
+
+inline constexpr char16_t kUnknownFormat[] =
+    u"无法识别该文件的格式。本程序能读取：微信支付账单（CSV）、支付宝交易明细（CSV）、"
+    u"银行等导出的分隔文本（CSV，逗号、分号或制表符分隔）、QIF 文件，以及本程序导出的 CSV。";
+inline constexpr char16_t kEmptyFile[] = u"文件是空的，没有可以导入的内容。";
+inline constexpr char16_t kBinaryFile[] = u"文件含有空字符（NUL），不是文本帐单。" ;
+inline constexpr char16_t kTooLarge[] = u"文件太大（%1 MB）。帐单文件最多 %2 MB。";
+inline constexpr char16_t kBadEncoding[] =
+    u"文件的编码无法识别：它既不是 UTF-8，也不是 GBK（GB18030）。请把它另存为 UTF-8 后再导入。";
+inline constexpr char16_t kUtf16[] = u"文件是 UTF-16 编码。请把它另存为 UTF-8 或 GBK 后再导入。";
+inline constexpr char16_t kCannotRead[] = u"无法读取文件 %1：%2";
+inline constexpr char16_t kNoHeader[] = u"这不是%1：找不到它的表头行（%2）。";
+inline constexpr char16_t kNoMapping[] = u"请在“列的对应”中选择日期列和金额列。";
+inline constexpr char16_t kCancelled[] = u"导入已取消，帐本没有改变。";
+
+// Reasons a row is not added.
+inline constexpr char16_t kReasonDuplicateLedger[] = u"重复：帐本中已有相同的帐目";
+inline constexpr char16_t kReasonDuplicateFile[] = u"重复：与第 %1 行相同";
+inline constexpr char16_t kReasonNeutral[] = u"中性交易（收/支为“%1”），不计收支";
+inline constexpr char16_t kReasonNotPaid[] = u"付款没有成功（%1）";
+inline constexpr char16_t kReasonBadAmount[] = u"无法识别的金额“%1”";
+inline constexpr char16_t kReasonBigAmount[] = u"金额“%1”超出帐本的范围（绝对值须小于 1e15）";
+inline constexpr char16_t kReasonBadDate[] = u"无法识别的日期“%1”";
+inline constexpr char16_t kReasonShortRow[] = u"这一行的列数不够（%1 列，应有 %2 列）";
+inline constexpr char16_t kReasonOpenQuote[] = u"引号没有闭合";
+inline constexpr char16_t kReasonNoAmount[] = u"没有金额";
+inline constexpr char16_t kReasonBadQif[] = u"QIF 记录不完整：%1";
+
+// Notes on rows that are added in a way worth seeing.
+inline constexpr char16_t kNoteRefund[] = u"退款：记为收入";
+inline constexpr char16_t kNoteRefunded[] = u"%1：付款仍记为支出，退款另行记为收入";
+
+} // namespace velmora::transfer::texts

@@ -1,0 +1,83 @@
+#include "previewmodels.h"
+
+#include "data/numbertext.h"
+
+#include <QBrush>
+
+namespace velmora::transfer {
+
+void EntryPreviewModel::setRows(const QList<BillRow> &rows)
+{
+    beginResetModel();
+    rows_ = rows;
+    endResetModel();
+}
+
+int EntryPreviewModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int EntryPreviewModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 6; }
+
+QVariant EntryPreviewModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_.size())
+        return {};
+    const BillRow &r = rows_.at(index.row());
+    if (role == Qt::DisplayRole) {
+        switch (index.column()) {
+        case 0:
+            return r.entry.title;
+        case 1:
+            return data::numberText(r.entry.amount);
+        case 2:
+            return r.entry.date;
+        case 3:
+            return r.entry.place;
+        case 4:
+            return r.entry.kind;
+        default:
+            return r.note;
+        }
+    }
+    // Expenses in red, as the ledger's grid marks them.
+    if (role == Qt::ForegroundRole && r.entry.kind == u"支出")
+        return QBrush(Qt::red);
+    if (role == Qt::TextAlignmentRole && index.column() == 1)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant EntryPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section < rows_.size() ? QVariant(rows_.at(section).line) : QVariant();
+    static const char16_t *const names[] = {u"名称", u"金额", u"日期", u"地点", u"状态", u"说明"};
+    return section >= 0 && section < 6 ? QString::fromUtf16(names[section]) : QVariant();
+}
+
+void SkippedModel::setRows(const QList<SkippedRow> &rows)
+{
+    beginResetModel();
+    rows_ = rows;
+    endResetModel();
+}
+
+int SkippedModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int SkippedModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 2; }
+
+QVariant SkippedModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_.size())
+        return {};
+    const SkippedRow &r = rows_.at(index.row());
+    return index.column() == 0 ? QVariant(r.line) : QVariant(r.reason);
+}
+
+QVariant SkippedModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+        return {};
+    return section == 0 ? QStringLiteral("行号") : QStringLiteral("原因");
+}
+
+} // namespace velmora::transfer

@@ -1,0 +1,340 @@
+// The import window and the File menu's items as the user meets them: the
+// menu, the preview with its counts and reasons, the column mapping, the
+// QIF date order, the import with its box, cancelling, and the export.
+#include "shellforms.h"
+#include "testsupport.h"
+#include "transferfixture.h"
+
+#include "platform/appinfo.h"
+#include "platform/widgets/forms.h"
+#include "shell/mdiform1.h"
+#include "transfer/transfertexts.h"
+#include "transfer/ui/frmimport.h"
+#include "transfer/ui/transferdialogs.h"
+#include "transfer/ui/transfermenu.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace velmora;
+using namespace velmora::test;
+using namespace velmora::transfer;
+
+namespace {
+
+class FakeDialogs final : public TransferDialogs {
+public:
+    FakeDialogs() { setTransferDialogs(this); }
+    ~FakeDialogs() override { setTransferDialogs(nullptr); }
+    QString openBill(QWidget *) override
+    {
+        ++opened;
+        return bill;
+    }
+    std::optional<ExportTarget> saveExport(QWidget *) override { return target; }
+    QString bill;
+    std::optional<ExportTarget> target;
+    int opened = 0;
+};
+
+QString cell(QTableView *v, int row, int col) { return v->model()->index(row, col).data().toString(); }
+
+QStringList rowsOf(QTableView *v)
+{
+    QStringList out;
+    for (int r = 0; r < v->model()->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < v->model()->columnCount(); ++c)
+            cells << cell(v, r, c);
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+QString ledgerCount(const QString &path) { return queryFile(path, "select count(*) from BK_Books").at(0).at(0); }
+
+} // namespace
+
+class TstFrmImport : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void menuItemsAboveTheSeparator();
+    void previewThenImport();
+    void oneInstance();
+    void notABill();
+    void columnMapping();
+    void qifDayMonthFlip();
+    void cancelWritesNothing();
+    void closingWhileImportingWritesNothing();
+    void bigBillReadOffTheWindow();
+    void exportFromMenu();
+
+private:
+    void clickMenu(QAction *item);
+    FrmImport *openBill(const QString &path);
+
+    std::unique_ptr<TempWorkDir> dir_;
+    std::unique_ptr<RecordingBoxes> boxes_;
+    std::unique_ptr<FakeDialogs> dialogs_;
+    MDIForm1 *main_ = nullptr;
+};
+
+void TstFrmImport::init()
+{
+    dir_ = std::make_unique<TempWorkDir>();
+    dir_->createLedger();
+    boxes_ = std::make_unique<RecordingBoxes>();
+    dialogs_ = std::make_unique<FakeDialogs>();
+    registerShellForms();
+    registerTransferForms();
+    // Stand-ins for the views that show totals over the ledger.
+    forms().registerForm(formName(kFrmBooks), Forms::Kind::MdiChild, [] { return new QWidget; });
+    forms().registerForm(QStringLiteral("frmStats"), Forms::Kind::MdiChild, [] { return new QWidget; });
+    main_ = forms().load<MDIForm1>(formName(kMDIForm1));
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_));
+}
+
+void TstFrmImport::cleanup()
+{
+    forms().unload(formName(kMDIForm1));
+    flushDeletes();
+    forms().reset();
+    dialogs_.reset();
+    boxes_.reset();
+    dir_.reset();
+}
+
+void TstFrmImport::clickMenu(QAction *item)
+{
+    QMenuBar *bar = main_->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(main_->mnuFile->menuAction()).center());
+    QTRY_VERIFY(main_->mnuFile->isVisible());
+    QTest::mouseClick(main_->mnuFile, Qt::LeftButton, {}, main_->mnuFile->actionGeometry(item).center());
+    QTRY_VERIFY(!main_->mnuFile->isVisible());
+}
+
+FrmImport *TstFrmImport::openBill(const QString &path)
+{
+    dialogs_->bill = path;
+    clickMenu(main_->findChild<QAction *>("mnuImport"));
+    auto *f = forms().find<FrmImport>(QString::fromUtf16(kFrmImport));
+    if (f && !QTest::qWaitFor([f] { return !f->busy(); }, 60000))
+        qFatal("the bill was never read");
+    return f;
+}
+
+void TstFrmImport::menuItemsAboveTheSeparator()
+{
+    const QList<QAction *> items = main_->mnuFile->actions();
+    QCOMPARE(items.at(0)->text(), QStringLiteral("导入帐单…"));
+    QCOMPARE(items.at(1)->text(), QStringLiteral("导出帐目…"));
+    QCOMPARE(items.indexOf(main_->mnuFileSep), 2);
+    QCOMPARE(items.last(), main_->mnuExit);
+    // Cancelling the file dialog opens nothing.
+    dialogs_->bill.clear();
+    clickMenu(items.at(0));
+    QCOMPARE(dialogs_->opened, 1);
+    QVERIFY(!forms().find(QString::fromUtf16(kFrmImport)));
+}
+
+void TstFrmImport::previewThenImport()
+{
+    forms().show(formName(kFrmBooks));
+    forms().show(QStringLiteral("frmStats"));
+    FrmImport *f = openBill(fixturePath("wechat.csv"));
+    QVERIFY(f);
+    QVERIFY(f->lblFormat->text().contains("格式：微信支付账单"));
+    QVERIFY(f->lblFormat->text().contains("编码：UTF-8（带 BOM）"));
+    QVERIFY(f->lblSummary->text().contains("支出：4笔 166.16元"));
+    QVERIFY(!f->fraMapping->isVisibleTo(f));
+    QStringList heads;
+    for (int c = 0; c < 5; ++c)
+        heads << f->grdEntries->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(heads, (QStringList{"名称", "金额", "日期", "地点", "状态"}));
+    QCOMPARE(rowsOf(f->grdEntries).size(), 5);
+    QCOMPARE(rowsOf(f->grdEntries).at(0), QStringLiteral("生椰拿铁|28.16|2026-03-01 08:15:02|瑞幸咖啡|支出|"));
+    QVERIFY(rowsOf(f->grdEntries).at(4).endsWith("|收入|退款：记为收入"));
+    QCOMPARE(rowsOf(f->grdSkipped), (QStringList{"21|中性交易（收/支为“/”），不计收支", "24|无法识别的金额“¥abc”",
+                                                 "25|付款没有成功（支付失败）", "26|重复：与第 19 行相同"}));
+    QCOMPARE(f->lblCounts->text(), QStringLiteral("将新增 5 条（收入 35 元，支出 127.26 元）；重复 1 条，跳过 3 条。"));
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("0")); // nothing before "导入"
+
+    QTest::mouseClick(f->cmdImport, Qt::LeftButton);
+    QTRY_COMPARE(boxes_->boxes.size(), 1);
+    QCOMPARE(boxes_->boxes.at(0).text, QStringLiteral("导入完成：新增 5 条，重复 1 条，跳过 3 条。"));
+    QCOMPARE(boxes_->boxes.at(0).title, QStringLiteral("欢迎使用Velmora's Books"));
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("5"));
+    flushDeletes();
+    QVERIFY(!forms().find(formName(kFrmBooks)));
+    QVERIFY(!forms().find(QStringLiteral("frmStats")));
+    QVERIFY(!forms().find(QString::fromUtf16(kFrmImport)));
+
+    // The same bill again adds nothing.
+    f = openBill(fixturePath("wechat.csv"));
+    QCOMPARE(f->grdEntries->model()->rowCount(), 0);
+    QTest::mouseClick(f->cmdImport, Qt::LeftButton);
+    QTRY_COMPARE(boxes_->boxes.size(), 2);
+    QCOMPARE(boxes_->boxes.at(1).text, QStringLiteral("导入完成：新增 0 条，重复 6 条，跳过 3 条。"));
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("5"));
+}
+
+void TstFrmImport::oneInstance()
+{
+    FrmImport *first = openBill(fixturePath("wechat.csv"));
+    FrmImport *second = openBill(fixturePath("alipay_new.csv"));
+    QCOMPARE(first, second);
+    QCOMPARE(main_->mdiArea->subWindowList().size(), 1);
+    QVERIFY(second->lblFormat->text().contains("支付宝交易明细"));
+    // Every input carries its label's text for assistive tools.
+    for (QWidget *w : second->findChildren<QWidget *>())
+        if (qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w) || qobject_cast<QTableView *>(w))
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+    QTest::mouseClick(second->cmdCancel, Qt::LeftButton);
+    flushDeletes();
+    QVERIFY(!forms().find(QString::fromUtf16(kFrmImport)));
+}
+
+void TstFrmImport::notABill()
+{
+    QFile letter("letter.txt");
+    QVERIFY(letter.open(QIODevice::WriteOnly));
+    letter.write("亲爱的朋友：\n你好。\n");
+    letter.close();
+    FrmImport *f = openBill("letter.txt");
+    QCOMPARE(boxes_->boxes.size(), 1);
+    QCOMPARE(boxes_->boxes.at(0).text, QString::fromUtf16(texts::kUnknownFormat));
+    QVERIFY(!f->cmdImport->isEnabled());
+    QCOMPARE(f->grdEntries->model()->rowCount(), 0);
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("0"));
+}
+
+void TstFrmImport::columnMapping()
+{
+    FrmImport *f = openBill(fixturePath("bank_tab.csv"));
+    QVERIFY(f->fraMapping->isVisibleTo(f));
+    QCOMPARE(f->cboDate->currentText(), QStringLiteral("1：Date"));
+    QCOMPARE(f->cboAmount->currentText(), QStringLiteral("3：Amount"));
+    QCOMPARE(f->cboSign->currentIndex(), 0);
+    QCOMPARE(cell(f->grdEntries, 0, 4), QStringLiteral("支出"));
+    // This bank writes spending as positive amounts: one step down the list.
+    f->cboSign->setFocus();
+    QTest::keyClick(f->cboSign, Qt::Key_Down);
+    QTRY_VERIFY(!f->busy());
+    QCOMPARE(f->cboSign->currentText(), QStringLiteral("金额为正是支出"));
+    QCOMPARE(rowsOf(f->grdEntries), (QStringList{"Lunch|12.5|2026-03-01 00:00:00|Cafe|收入|",
+                                                 "Refund|3|2026-03-02 09:05:00|Shop|支出|"}));
+    // The title from the merchant column instead, two steps down.
+    QCOMPARE(f->cboTitle->currentText(), QStringLiteral("2：Description"));
+    for (int step = 0; step < 2; ++step) {
+        f->cboTitle->setFocus();
+        QTest::keyClick(f->cboTitle, Qt::Key_Down);
+        QTRY_VERIFY(!f->busy());
+    }
+    QCOMPARE(f->cboTitle->currentText(), QStringLiteral("4：Merchant"));
+    QCOMPARE(cell(f->grdEntries, 0, 0), QStringLiteral("Cafe"));
+}
+
+void TstFrmImport::qifDayMonthFlip()
+{
+    FrmImport *f = openBill(fixturePath("dayfirst.qif"));
+    QVERIFY(f->fraQif->isVisibleTo(f));
+    QVERIFY(f->chkDayFirst->isChecked());
+    QVERIFY(f->lblQifOrder->text().contains("日/月/年"));
+    QCOMPARE(cell(f->grdEntries, 0, 2), QStringLiteral("2020-12-25 00:00:00"));
+    QCOMPARE(cell(f->grdEntries, 1, 2), QStringLiteral("2021-01-03 00:00:00"));
+    QTest::mouseClick(f->chkDayFirst, Qt::LeftButton, {}, QPoint(5, f->chkDayFirst->height() / 2));
+    QTRY_VERIFY(!f->busy());
+    QVERIFY(!f->chkDayFirst->isChecked());
+    QVERIFY(f->lblQifOrder->text().contains("月/日/年"));
+    QCOMPARE(rowsOf(f->grdEntries).size(), 1);
+    QCOMPARE(cell(f->grdEntries, 0, 2), QStringLiteral("2021-03-01 00:00:00"));
+    QCOMPARE(cell(f->grdSkipped, 0, 1), QStringLiteral("无法识别的日期“25/12/2020”"));
+}
+
+void TstFrmImport::cancelWritesNothing()
+{
+    QFile bill("big.csv");
+    QVERIFY(bill.open(QIODevice::WriteOnly));
+    bill.write(wechatBill(20000, "x"));
+    bill.close();
+    FrmImport *f = openBill("big.csv");
+    QCOMPARE(f->grdEntries->model()->rowCount(), 20000);
+    QTest::mouseClick(f->cmdImport, Qt::LeftButton);
+    QVERIFY(f->busy());
+    QVERIFY(!f->cmdImport->isEnabled());
+    QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    QTRY_COMPARE(boxes_->boxes.size(), 1);
+    QCOMPARE(boxes_->boxes.at(0).text, QString::fromUtf16(texts::kCancelled));
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("0"));
+    // The window stays with its preview, ready to try again.
+    QVERIFY(forms().find(QString::fromUtf16(kFrmImport)));
+    QVERIFY(f->cmdImport->isEnabled());
+}
+
+void TstFrmImport::closingWhileImportingWritesNothing()
+{
+    QFile bill("big.csv");
+    QVERIFY(bill.open(QIODevice::WriteOnly));
+    bill.write(wechatBill(20000, "z"));
+    bill.close();
+    FrmImport *f = openBill("big.csv");
+    QTest::mouseClick(f->cmdImport, Qt::LeftButton);
+    QVERIFY(f->busy());
+    // The window's close box: the import stops and rolls back.
+    forms().frameOf(f)->close();
+    flushDeletes();
+    QVERIFY(!forms().find(QString::fromUtf16(kFrmImport)));
+    QTest::qWait(50);
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("0"));
+    QVERIFY(boxes_->boxes.isEmpty());
+}
+
+void TstFrmImport::bigBillReadOffTheWindow()
+{
+    QFile bill("big.csv");
+    QVERIFY(bill.open(QIODevice::WriteOnly));
+    bill.write(wechatBill(100000, "y"));
+    bill.close();
+    dialogs_->bill = "big.csv";
+    clickMenu(main_->findChild<QAction *>("mnuImport"));
+    auto *f = forms().find<FrmImport>(QString::fromUtf16(kFrmImport));
+    // The menu click came back before the bill was read: the window shows
+    // a busy bar and stays responsive meanwhile.
+    QVERIFY(f->busy());
+    QCOMPARE(f->barProgress->maximum(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!f->busy(), 120000);
+    QCOMPARE(f->grdEntries->model()->rowCount(), 100000);
+}
+
+void TstFrmImport::exportFromMenu()
+{
+    writeEntries(dir_->ledgerPath(), {{"早餐", 12.5, "2026-01-01 08:00:00", "楼下", "支出"},
+                                      {"借出", 100, "2026-01-02 08:00:00", "", "债务"}});
+    dialogs_->target = ExportTarget{dir_->path() + "/帐目.csv", ExportFormat::CsvGbk};
+    clickMenu(main_->findChild<QAction *>("mnuExport"));
+    QTRY_COMPARE(boxes_->boxes.size(), 1);
+    QCOMPARE(boxes_->boxes.at(0).text, QStringLiteral("导出完成：共 2 条帐目，已写入 %1。").arg(dir_->path() + "/帐目.csv"));
+    QVERIFY(QFile::exists(dir_->path() + "/帐目.csv"));
+    // Cancelling the save dialog writes nothing and says nothing.
+    dialogs_->target.reset();
+    clickMenu(main_->findChild<QAction *>("mnuExport"));
+    QTest::qWait(50);
+    QCOMPARE(boxes_->boxes.size(), 1);
+}
+
+QTEST_MAIN(TstFrmImport)
+#include "tst_frmimport.moc"

@@ -1,0 +1,268 @@
+// Each reader over small bills in the shapes the apps and banks write:
+// every row that becomes an entry, every row that does not and why.
+#include "transferfixture.h"
+
+#include "transfer/billreader.h"
+#include "transfer/importplan.h"
+#include "transfer/readers.h"
+
+#include <QTest>
+
+using namespace velmora::transfer;
+using velmora::test::entryText;
+using velmora::test::fixture;
+
+Q_DECLARE_METATYPE(BillFormat)
+
+namespace {
+
+// "line|title|amount|date|place|kind|note"
+QStringList rowsOf(const Bill &bill)
+{
+    QStringList out;
+    for (const BillRow &r : bill.rows)
+        out << QString::number(r.line) + u'|' + entryText(r.entry) + u'|' + r.note;
+    return out;
+}
+
+// "line|kind": N neutral, P not paid, U unparsed, D duplicate
+QStringList skippedOf(const QList<SkippedRow> &skipped)
+{
+    QStringList out;
+    for (const SkippedRow &s : skipped)
+        out << QString::number(s.line) + u'|' + QString("DNPU").at(int(s.kind));
+    return out;
+}
+
+} // namespace
+
+class TstTransferReaders : public QObject {
+    Q_OBJECT
+private slots:
+    void bills_data();
+    void bills();
+    void summaries();
+    void qifDateOrder_data();
+    void qifDateOrder();
+    void delimitedMapping();
+    void ownCsv();
+    void refused_data();
+    void refused();
+    void forcedFormat();
+    void duplicatesInPlan();
+};
+
+void TstTransferReaders::bills_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<BillFormat>("format");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("skipped");
+
+    const QStringList wechatRows{
+        "19|生椰拿铁|28.16|2026-03-01 08:15:02|瑞幸咖啡|支出|",
+        "20|转账|20|2026-03-02 12:00:00|张三|收入|",
+        "21|零钱提现服务费|0.1|2026-03-03 09:30:00|招商银行(1234)|支出|中性交易的服务费：记为支出",
+        "22|耳机|99|2026-03-04 18:20:11|京东|支出|已全额退款：付款仍记为支出，退款另行记为收入",
+        "23|退款-耳机|15|2026-03-05 10:00:00|京东|收入|退款：记为收入",
+        // The same payment twice in the bill: the plan, not the reader, finds it.
+        "26|生椰拿铁|28.16|2026-03-01 08:15:02|瑞幸咖啡|支出|",
+    };
+    const QStringList wechatSkipped{"21|N", "24|U", "25|P"};
+    QTest::newRow("wechat, BOM, CRLF") << "wechat.csv" << BillFormat::WeChat << "UTF-8（带 BOM）" << wechatRows << wechatSkipped;
+    QTest::newRow("wechat, no BOM, LF") << "wechat_nobom.csv" << BillFormat::WeChat << "UTF-8" << wechatRows << wechatSkipped;
+
+    QTest::newRow("alipay, newer header, GBK")
+        << "alipay_new.csv" << BillFormat::Alipay << "GBK"
+        << QStringList{
+               "18|午餐套餐|49.74|2026-03-10 12:01:02|肯德基|支出|",
+               "19|报销|500|2026-03-11 09:00:00|公司|收入|",
+               "20|台灯|99.74|2026-03-12 20:00:00|淘宝店|支出|",
+               "22|退款-台灯|30|2026-03-14 15:00:00|淘宝店|收入|退款：记为收入",
+           }
+        << QStringList{"21|N", "23|P"};
+    QTest::newRow("alipay, older header, GBK")
+        << "alipay_old.csv" << BillFormat::Alipay << "GBK"
+        << QStringList{
+               // The payment time, not the creation time, when there is one.
+               "6|旧书一本|12.5|2015-03-01 10:00:05|书店|支出|",
+               "7|借款|1000|2015-03-02 11:00:00|李四|收入|",
+           }
+        << QStringList{"8|N"};
+    QTest::newRow("qif, account block, splits, date styles")
+        << "bank.qif" << BillFormat::Qif << "UTF-8"
+        << QStringList{
+               "6|Rent|1234.56|1997-08-01 00:00:00|August rent|支出|",
+               "12|Salary|2500|1997-08-15 00:00:00||收入|",
+               "17|Groceries|100|1997-09-03 00:00:00||支出|",
+               "26|Coffee|5|1997-10-05 00:00:00||支出|",
+               "34|Lent to Wang|-20|1997-10-10 00:00:00||债务|",
+           }
+        << QStringList{"30|U"};
+    QTest::newRow("bank, semicolons, GBK, income and expense columns")
+        << "bank_semicolon.csv" << BillFormat::Delimited << "GBK"
+        << QStringList{
+               "3|转账|1234.5|2026-03-01 10:00:00|王五|支出|",
+               "4|工资|5000|2026-03-02 11:30:00|某某公司|收入|",
+           }
+        << QStringList{"5|U", "6|U"};
+    QTest::newRow("bank, tabs, signed amount")
+        << "bank_tab.csv" << BillFormat::Delimited << "UTF-8"
+        << QStringList{
+               "2|Lunch|12.5|2026-03-01 00:00:00|Cafe|支出|",
+               "3|Refund|3|2026-03-02 09:05:00|Shop|收入|",
+           }
+        << QStringList{"4|U"};
+}
+
+void TstTransferReaders::bills()
+{
+    QFETCH(QString, file);
+    QFETCH(BillFormat, format);
+    QFETCH(QString, encoding);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, skipped);
+    const ReadResult r = readBill(fixture(file));
+    QVERIFY2(r.bill.error.isEmpty(), qPrintable(r.bill.error));
+    QCOMPARE(r.bill.format, format);
+    QCOMPARE(r.bill.encoding, encoding);
+    QCOMPARE(rowsOf(r.bill), rows);
+    QCOMPARE(skippedOf(r.bill.skipped), skipped);
+}
+
+void TstTransferReaders::summaries()
+{
+    const Bill wechat = readBill(fixture("wechat.csv")).bill;
+    QVERIFY(wechat.summary.contains("共8笔记录"));
+    QVERIFY(wechat.summary.contains("中性交易：2笔 100.00元"));
+    QVERIFY(!wechat.summary.join(u'\n').contains("注："));
+    const Bill alipay = readBill(fixture("alipay_new.csv")).bill;
+    QVERIFY(alipay.summary.contains("不计收支：2笔 230.00元"));
+    QVERIFY(!alipay.summary.join(u'\n').contains("特别提示"));
+    // The older generation's totals after the table count as summary.
+    const Bill old = readBill(fixture("alipay_old.csv")).bill;
+    QVERIFY(old.summary.contains("共3笔记录"));
+}
+
+void TstTransferReaders::qifDateOrder_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("dayFirst");
+    QTest::addColumn<bool>("ambiguous");
+    QTest::addColumn<QString>("firstDate");
+    QTest::newRow("a day above 12 decides") << QString::fromUtf8(fixture("dayfirst.qif")) << true << false << "2020-12-25 00:00:00";
+    QTest::newRow("a second number above 12: month first") << "!Type:Bank\nD03/01/2021\nT1\n^\nD12/25/2020\nT1\n^\n" << false << false
+                                                          << "2021-03-01 00:00:00";
+    QTest::newRow("nothing decides: month first, ambiguous") << "!Type:Bank\nD03/01/2021\nT1\n^\n" << false << true
+                                                            << "2021-03-01 00:00:00";
+}
+
+void TstTransferReaders::qifDateOrder()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, dayFirst);
+    QFETCH(bool, ambiguous);
+    QFETCH(QString, firstDate);
+    const Bill bill = readQif(text);
+    QCOMPARE(bill.dateOrder == DateOrder::DayFirst, dayFirst);
+    QCOMPARE(bill.dateOrderAmbiguous, ambiguous);
+    QCOMPARE(bill.rows.front().entry.date, firstDate);
+    // The user's flip reads the same file the other way.
+    const Bill flipped = readQif(text, dayFirst ? DateOrder::MonthFirst : DateOrder::DayFirst);
+    QVERIFY(flipped.rows.size() + flipped.skipped.size() == bill.rows.size());
+    if (!flipped.rows.isEmpty() && bill.rows.front().line == flipped.rows.front().line)
+        QVERIFY(flipped.rows.front().entry.date != firstDate);
+}
+
+void TstTransferReaders::delimitedMapping()
+{
+    // A bank statement whose amounts are positive for spending, told so by
+    // the user; the title column chosen by hand.
+    const QByteArray csv = "Posted,Amount,Note,Shop\n2026-01-05,12.00,lunch,Cafe\n2026-01-06,-100.00,payment,Bank\n";
+    ReadResult guessed = readBill(csv);
+    QCOMPARE(guessed.bill.format, BillFormat::Delimited);
+    QCOMPARE(guessed.mapping.date, 0);
+    QCOMPARE(guessed.mapping.amount, 1);
+    ColumnMapping m = guessed.mapping;
+    m.sign = SignRule::PositiveIsExpense;
+    m.title = 2;
+    m.place = 3;
+    ReadOptions o;
+    o.mapping = m;
+    const Bill bill = readBill(csv, o).bill;
+    QCOMPARE(rowsOf(bill), (QStringList{"2|lunch|12|2026-01-05 00:00:00|Cafe|支出|",
+                                        "3|payment|100|2026-01-06 00:00:00|Bank|收入|"}));
+    // A kind column whose text tells income.
+    const QByteArray kinds = "日期,金额,收/支,摘要\n2026-01-05,12.00,支出,午饭\n2026-01-06,30,收入,红包\n";
+    const ReadResult k = readBill(kinds);
+    QCOMPARE(k.mapping.sign, SignRule::KindColumn);
+    QCOMPARE(rowsOf(k.bill), (QStringList{"2|午饭|12|2026-01-05 00:00:00||支出|", "3|红包|30|2026-01-06 00:00:00||收入|"}));
+    // No date column chosen: a clear word, no rows.
+    m.date = -1;
+    o.mapping = m;
+    QVERIFY(readBill(csv, o).bill.error.contains("日期列"));
+}
+
+void TstTransferReaders::ownCsv()
+{
+    const QByteArray csv = "\xEF\xBB\xBF编号,名称,金额,日期,地点,状态\r\n"
+                           "7,'=cmd,-12.5,2026-01-01 10:00:00,\"a,\"\"b\"\"\",支出\r\n"
+                           "8,\"two\r\nlines\",3,2026-01-02 00:00:00,'+86,债务\r\n"
+                           "9,bad,abc,2026-01-02 00:00:00,x,收入\r\n"
+                           "10,big,1e15,2026-01-02 00:00:00,x,收入\r\n";
+    const Bill bill = readBill(csv).bill;
+    QCOMPARE(bill.format, BillFormat::OwnCsv);
+    QCOMPARE(rowsOf(bill), (QStringList{"2|=cmd|-12.5|2026-01-01 10:00:00|a,\"b\"|支出|",
+                                        "3|two\r\nlines|3|2026-01-02 00:00:00|+86|债务|"}));
+    QCOMPARE(skippedOf(bill.skipped), (QStringList{"5|U", "6|U"}));
+}
+
+void TstTransferReaders::refused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("binary garbage") << QByteArray("\x7F\x45\x4C\x46\x02\x01\x01\x00\x00", 9) << "NUL";
+    QTest::newRow("empty") << QByteArray() << "空";
+    QTest::newRow("prose") << QByteArray("这是一封信，\n不是帐单。\n") << "无法识别该文件的格式";
+    QTest::newRow("one column of numbers") << QByteArray("1\n2\n3\n") << "无法识别该文件的格式";
+    QTest::newRow("wechat title, no header") << QByteArray("微信支付账单明细,,,\n共0笔记录,,,\n") << "找不到它的表头行";
+    QTest::newRow("latin-1 bytes") << QByteArray("caf\xE9,\xFF\xFF\n") << "编码";
+}
+
+void TstTransferReaders::refused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, word);
+    const Bill bill = readBill(bytes).bill;
+    QVERIFY2(bill.error.contains(word), qPrintable(bill.error));
+    QVERIFY(bill.rows.isEmpty());
+}
+
+void TstTransferReaders::forcedFormat()
+{
+    // Named as the wrong kind of bill: refused, not misread.
+    ReadOptions o;
+    o.format = BillFormat::WeChat;
+    QVERIFY(readBill(fixture("alipay_new.csv"), o).bill.error.contains("微信支付账单"));
+    o.format = BillFormat::Qif;
+    const Bill q = readBill(fixture("wechat.csv"), o).bill;
+    QVERIFY(q.rows.isEmpty());
+}
+
+void TstTransferReaders::duplicatesInPlan()
+{
+    const Bill bill = readBill(fixture("wechat.csv")).bill;
+    QSet<QString> ledger{entryKey({"耳机", 99, "2026-03-04 18:20:11", "京东", "支出"})};
+    const ImportPlan plan = makePlan(bill, ledger);
+    QCOMPARE(plan.toAdd.size(), 4);
+    QCOMPARE(plan.duplicates, 2);
+    QCOMPARE(plan.skippedOther, 3);
+    QCOMPARE(skippedOf(plan.skipped), (QStringList{"21|N", "22|D", "24|U", "25|P", "26|D"}));
+    QVERIFY(plan.skipped.at(4).reason.contains("第 19 行"));
+    QCOMPARE(plan.income, 35.0);
+    QCOMPARE(plan.expense, 28.16 + 0.1);
+}
+
+QTEST_GUILESS_MAIN(TstTransferReaders)
+#include "tst_transferreaders.moc"

@@ -1,0 +1,228 @@
+// Entries out and back in: export then import into an empty ledger gives
+// the same entries, in every export format; the committer writes all or
+// nothing; the export's bytes are what a spreadsheet should get.
+#include "testsupport.h"
+#include "transferfixture.h"
+
+#include "transfer/committer.h"
+#include "transfer/exporter.h"
+#include "transfer/importjob.h"
+#include "transfer/textsource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTest>
+
+using namespace velmora::transfer;
+using namespace velmora::test;
+
+Q_DECLARE_METATYPE(ExportFormat)
+
+namespace {
+
+// Entries with everything a file format can trip over.
+QList<BillEntry> awkwardEntries()
+{
+    return {
+        {"早餐", 12.5, "2026-01-01 08:00:00", "楼下", "支出"},
+        {"工资", 10000, "2026-01-02 09:30:15", "公司", "收入"},
+        {"借给老王", -300.25, "2026-01-03 00:00:00", "", "债务"},
+        {"=HYPERLINK(\"http://x\")", 1, "2026-01-04 12:00:00", "+86 138", "支出"},
+        {"-2+3", 0.01, "2026-01-05 23:59:59", "@home", "收入"},
+        {"'引号", 7, "2026-01-06 10:00:00", "it's", "支出"},
+        {"a,b \"c\"", 9999999999999.98, "2026-01-07 10:00:00", "逗号,引号\"", "收入"},
+        {"咖啡☕", 30, "2026-01-08 10:00:00", "店😀", "支出"},
+        {"负的支出", -5, "2026-01-09 10:00:00", "退回", "支出"},
+        {"\t制表", 0, "2026-01-10 10:00:00", "\r回车", "收入"},
+        {"", 3.14159, "1601-01-01 00:00:00", "", "支出"},
+        {"末日", 1, "9999-12-31 23:59:59", "x", "其他"},
+    };
+}
+
+QStringList texts(const QList<BillEntry> &entries, bool dayOnly)
+{
+    QStringList out;
+    for (BillEntry e : entries) {
+        if (dayOnly)
+            e.date = e.date.left(10) + QStringLiteral(" 00:00:00");
+        out << entryText(e);
+    }
+    return out;
+}
+
+} // namespace
+
+class TstTransferRoundTrip : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void csvBytes();
+    void reimportAddsNothing();
+    void cancelWritesNothing();
+    void failureWritesNothing();
+    void committerBindsValues();
+    void hugeFileRefusedAtOnce();
+};
+
+void TstTransferRoundTrip::roundTrip_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("csv utf-8") << ExportFormat::CsvUtf8 << "out.csv" << "UTF-8（带 BOM）";
+    QTest::newRow("csv gbk") << ExportFormat::CsvGbk << "out-gbk.csv" << "GBK";
+    QTest::newRow("qif") << ExportFormat::Qif << "out.qif" << "UTF-8";
+}
+
+void TstTransferRoundTrip::roundTrip()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(QString, file);
+    QFETCH(QString, encoding);
+    QList<BillEntry> entries = awkwardEntries();
+    const bool qif = format == ExportFormat::Qif;
+    if (qif) {
+        // QIF dates hold no time of day, its lines no line breaks, and a
+        // category other than the three kinds is read by the amount's sign.
+        entries.removeAt(11);
+        entries.removeAt(9);
+    }
+    QTemporaryDir from, to;
+    {
+        TempWorkDir dir;
+        dir.createLedger();
+        QFile::copy(dir.ledgerPath(), from.filePath("ace_ini.ycd"));
+        QFile::copy(dir.ledgerPath(), to.filePath("ace_ini.ycd"));
+    }
+    const QString source = from.filePath("ace_ini.ycd"), target = to.filePath("ace_ini.ycd");
+    writeEntries(source, entries);
+    const QString out = from.filePath(file);
+    const ExportResult e = exportLedger(source, out, format);
+    QVERIFY2(e.error.isEmpty(), qPrintable(e.error));
+    QCOMPARE(e.entries, qint64(entries.size()));
+
+    const PreparedImport p = prepareImport(readBillFile(out).bytes, target);
+    QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+    QCOMPARE(p.read.bill.encoding, encoding);
+    QVERIFY2(p.plan.skipped.isEmpty(), qPrintable(p.plan.skipped.value(0).reason));
+    const ImportOutcome o = runImport(p, target);
+    QVERIFY(o.error.isEmpty());
+    QCOMPARE(o.added, int(entries.size()));
+    QCOMPARE(ledgerEntries(target), texts(entries, qif));
+}
+
+void TstTransferRoundTrip::csvBytes()
+{
+    TempWorkDir dir;
+    dir.createLedger();
+    writeEntries(dir.ledgerPath(), {{"=1+1", 5, "2026-01-01 08:00:00", "a,b", "支出"},
+                                    {"x\"y", -0.5, "2026-01-02 00:00:00", "", "债务"}});
+    QVERIFY(exportLedger(dir.ledgerPath(), "a.csv", ExportFormat::CsvUtf8).error.isEmpty());
+    QCOMPARE(fileBytes("a.csv"), QByteArray("\xEF\xBB\xBF编号,名称,金额,日期,地点,状态\r\n"
+                                            "1,'=1+1,5,2026-01-01 08:00:00,\"a,b\",支出\r\n"
+                                            "2,\"x\"\"y\",-0.5,2026-01-02 00:00:00,,债务\r\n"));
+    QVERIFY(exportLedger(dir.ledgerPath(), "a.qif", ExportFormat::Qif).error.isEmpty());
+    QCOMPARE(fileBytes("a.qif"), QByteArray("!Type:Cash\nD01/01/2026\nT-5\nP=1+1\nMa,b\nL支出\n^\n"
+                                            "D01/02/2026\nT-0.5\nPx\"y\nM\nL债务\n^\n"));
+    QVERIFY(exportLedger(dir.ledgerPath(), "g.csv", ExportFormat::CsvGbk).error.isEmpty());
+    QStringDecoder gbk("GB18030");
+    const QString text = gbk(fileBytes("g.csv"));
+    QVERIFY(!gbk.hasError());
+    QVERIFY(text.startsWith(QStringLiteral("编号,名称")));
+    QVERIFY(!fileBytes("g.csv").startsWith("\xEF\xBB\xBF"));
+}
+
+void TstTransferRoundTrip::reimportAddsNothing()
+{
+    TempWorkDir dir;
+    dir.createLedger();
+    const QByteArray bill = fixture("wechat.csv");
+    const ImportOutcome first = runImport(prepareImport(bill, dir.ledgerPath()), dir.ledgerPath());
+    QCOMPARE(first.added, 5);
+    QCOMPARE(first.duplicates, 1);
+    QCOMPARE(first.skipped, 3);
+    const QStringList after = ledgerEntries(dir.ledgerPath());
+    const ImportOutcome second = runImport(prepareImport(bill, dir.ledgerPath()), dir.ledgerPath());
+    QCOMPARE(second.added, 0);
+    QCOMPARE(second.duplicates, 6);
+    QCOMPARE(ledgerEntries(dir.ledgerPath()), after);
+    // An entry added after the preview is found again when writing.
+    const PreparedImport late = prepareImport(fixture("alipay_new.csv"), dir.ledgerPath());
+    writeEntries(dir.ledgerPath(), {late.plan.toAdd.front().entry});
+    const ImportOutcome o = runImport(late, dir.ledgerPath());
+    QCOMPARE(o.added, int(late.plan.toAdd.size()) - 1);
+    QCOMPARE(o.duplicates, 1);
+    QCOMPARE(outcomeText(o), QStringLiteral("导入完成：新增 3 条，重复 1 条，跳过 2 条。"));
+}
+
+void TstTransferRoundTrip::cancelWritesNothing()
+{
+    TempWorkDir dir;
+    dir.createLedger();
+    const PreparedImport p = prepareImport(wechatBill(3000, "c"), dir.ledgerPath());
+    QCOMPARE(p.plan.toAdd.size(), 3000);
+    qint64 calls = 0;
+    const ImportOutcome o = runImport(p, dir.ledgerPath(), [&](qint64 done, qint64 total) {
+        ++calls;
+        return !(done >= total / 2);
+    });
+    QVERIFY(o.cancelled);
+    QCOMPARE(o.added, 0);
+    QVERIFY(calls >= 2);
+    QCOMPARE(queryFile(dir.ledgerPath(), "select count(*) from BK_Books").at(0).at(0), QString("0"));
+    // Cancelled at the last moment, after every row: still nothing.
+    const ImportOutcome late = runImport(p, dir.ledgerPath(), [](qint64 done, qint64 total) { return done < total; });
+    QVERIFY(late.cancelled);
+    QCOMPARE(queryFile(dir.ledgerPath(), "select count(*) from BK_Books").at(0).at(0), QString("0"));
+}
+
+void TstTransferRoundTrip::failureWritesNothing()
+{
+    TempWorkDir dir;
+    dir.createLedger();
+    // A row the ledger's own check refuses halfway: the rows before it go too.
+    PreparedImport p = prepareImport(wechatBill(10, "f"), dir.ledgerPath());
+    p.plan.toAdd[5].entry.date = QStringLiteral("not a date");
+    const ImportOutcome o = runImport(p, dir.ledgerPath());
+    QVERIFY(!o.error.isEmpty());
+    QCOMPARE(o.added, 0);
+    QCOMPARE(queryFile(dir.ledgerPath(), "select count(*) from BK_Books").at(0).at(0), QString("0"));
+    // A file that is not a ledger is refused before anything is read.
+    QFile junk("junk.ycd");
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("not sqlite at all");
+    junk.close();
+    QVERIFY(!prepareImport(fixture("wechat.csv"), "junk.ycd").error.isEmpty());
+    QVERIFY(!exportLedger("junk.ycd", "x.csv", ExportFormat::CsvUtf8).error.isEmpty());
+    QVERIFY(!QFile::exists("x.csv"));
+    // An export that cannot be written leaves no file behind.
+    QVERIFY(!exportLedger(dir.ledgerPath(), "no/such/dir/x.csv", ExportFormat::CsvUtf8).error.isEmpty());
+}
+
+void TstTransferRoundTrip::committerBindsValues()
+{
+    TempWorkDir dir;
+    dir.createLedger();
+    const QList<BillRow> rows{{1, {"x'); drop table BK_Books; --", 1, "2026-01-01 00:00:00", "'", "支出"}, {}}};
+    const CommitResult r = commitEntries(dir.ledgerPath(), rows);
+    QVERIFY(!r.error.failed());
+    QCOMPARE(ledgerEntries(dir.ledgerPath()), (QStringList{"x'); drop table BK_Books; --|1|2026-01-01 00:00:00|'|支出"}));
+}
+
+void TstTransferRoundTrip::hugeFileRefusedAtOnce()
+{
+    QTemporaryDir d;
+    QFile f(d.filePath("huge.csv"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("交易时间,交易类型\n");
+    QVERIFY(f.resize(200LL * 1024 * 1024)); // sparse: no 200 MB written
+    f.close();
+    const FileBytes b = readBillFile(f.fileName());
+    QVERIFY(b.bytes.isEmpty());
+    QVERIFY2(b.error.contains("太大"), qPrintable(b.error));
+}
+
+QTEST_GUILESS_MAIN(TstTransferRoundTrip)
+#include "tst_transferroundtrip.moc"

@@ -1,0 +1,113 @@
+// Bills in and entries out from the command line, in the ledger's
+// directory like the program:
+//
+//   velmora-transfer import FILE [--format auto|wechat|alipay|csv|qif] [--dry-run]
+//   velmora-transfer export FILE [--format csv|csv-gbk|qif]
+//
+// Exit status: 0 done, 1 the file or the ledger failed, 2 wrong usage.
+#include "transfer/exporter.h"
+#include "transfer/importjob.h"
+#include "transfer/textsource.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+using namespace velmora::transfer;
+
+namespace {
+
+void say(FILE *to, const QString &text) { std::fprintf(to, "%s\n", qUtf8Printable(text)); }
+
+int usage()
+{
+    say(stderr, QStringLiteral("用法：velmora-transfer import 文件 [--format auto|wechat|alipay|csv|qif] [--dry-run]\n"
+                               "      velmora-transfer export 文件 [--format csv|csv-gbk|qif]"));
+    return 2;
+}
+
+int runImportCommand(const QString &path, BillFormat format, bool dryRun)
+{
+    const FileBytes file = readBillFile(path);
+    if (!file.error.isEmpty()) {
+        say(stderr, file.error);
+        return 1;
+    }
+    ReadOptions options;
+    options.format = format;
+    const QString ledger = ledgerPathOfProgram();
+    const PreparedImport prepared = prepareImport(file.bytes, ledger, options);
+    if (!prepared.error.isEmpty()) {
+        say(stderr, prepared.error);
+        return 1;
+    }
+    const Bill &bill = prepared.read.bill;
+    say(stdout, QStringLiteral("格式：%1，编码：%2").arg(formatName(bill.format), bill.encoding));
+    for (const QString &line : bill.summary)
+        say(stdout, line);
+    for (const SkippedRow &s : prepared.plan.skipped)
+        say(stdout, QStringLiteral("第 %1 行：%2").arg(s.line).arg(s.reason));
+    if (dryRun) {
+        say(stdout, QStringLiteral("试运行：将新增 %1 条，重复 %2 条，跳过 %3 条。")
+                        .arg(prepared.plan.toAdd.size())
+                        .arg(prepared.plan.duplicates)
+                        .arg(prepared.plan.skippedOther));
+        return 0;
+    }
+    const ImportOutcome outcome = runImport(prepared, ledger);
+    if (!outcome.error.isEmpty()) {
+        say(stderr, outcome.error);
+        return 1;
+    }
+    say(stdout, outcomeText(outcome));
+    return 0;
+}
+
+int runExportCommand(const QString &path, ExportFormat format)
+{
+    const ExportResult r = exportLedger(ledgerPathOfProgram(), path, format);
+    if (!r.error.isEmpty()) {
+        say(stderr, r.error);
+        return 1;
+    }
+    say(stdout, QString::fromUtf16(u"导出完成：共 %1 条帐目，已写入 %2。").arg(r.entries).arg(QDir::toNativeSeparators(path)));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.size() < 2)
+        return usage();
+    const QString command = args.takeFirst();
+    const QString path = args.takeFirst();
+    QString formatName = command == u"import" ? QStringLiteral("auto") : QStringLiteral("csv");
+    bool dryRun = false;
+    while (!args.isEmpty()) {
+        const QString a = args.takeFirst();
+        if (a == u"--dry-run" && command == u"import")
+            dryRun = true;
+        else if (a == u"--format" && !args.isEmpty())
+            formatName = args.takeFirst();
+        else if (a.startsWith(u"--format="))
+            formatName = a.mid(9);
+        else
+            return usage();
+    }
+    if (command == u"import") {
+        const auto f = formatFromName(formatName);
+        if (!f || *f == BillFormat::OwnCsv)
+            return usage();
+        return runImportCommand(path, *f, dryRun);
+    }
+    if (command == u"export") {
+        const auto f = exportFormatFromName(formatName);
+        if (!f)
+            return usage();
+        return runExportCommand(path, *f);
+    }
+    return usage();
+}
