@@ -1,6 +1,7 @@
 #include "mdiform1.h"
 
 #include "appicon.h"
+#include "backupmenu.h"
 #include "platform/appinfo.h"
 #include "platform/unhandlederror.h"
 #include "platform/widgets/forms.h"
@@ -69,6 +70,7 @@ void MDIForm1::buildMenus()
     mnuFileSep = separator(mnuFile, "mnuFileSep");
     mnuExit = mnuFile->addAction(QStringLiteral("退出"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    addBackupItems(mnuFile, mnuFileSep, this);
 
     mnuEdit = menuBar()->addMenu(QStringLiteral("设置"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
