@@ -45,7 +45,9 @@ DbError readSummary(const SqliteDb &db, const QString &fileName, LedgerSummary &
 
 QString dayOf(const QString &bDate) { return bDate.left(10); }
 
-LedgerCheck checkLedger(const QString &path, CheckDepth depth, bool writable)
+namespace {
+
+LedgerCheck checkOnce(const QString &path, CheckDepth depth, bool writable)
 {
     LedgerCheck out;
     const QFileInfo info(path);
@@ -83,6 +85,19 @@ LedgerCheck checkLedger(const QString &path, CheckDepth depth, bool writable)
     }
     out.error = readSummary(db, path, out.summary);
     out.state = out.error.failed() ? LedgerState::Damaged : LedgerState::Healthy;
+    return out;
+}
+
+} // namespace
+
+LedgerCheck checkLedger(const QString &path, CheckDepth depth, bool writable)
+{
+    // Read first: a damaged file is judged without ever being opened for
+    // writing. Only a journal left by a crash needs the writable opening
+    // that rolls it back, as the program itself would.
+    LedgerCheck out = checkOnce(path, depth, false);
+    if (writable && out.error.number == SQLITE_READONLY_ROLLBACK)
+        out = checkOnce(path, depth, true);
     return out;
 }
 

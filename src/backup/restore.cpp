@@ -60,7 +60,8 @@ DbError renameAside(const QString &ledger, QString &aside)
     for (int n = 2; existsOrLink(aside) || existsOrLink(aside + QStringLiteral("-journal")); ++n)
         aside = base + QStringLiteral("-%1").arg(n);
     int err = 0;
-    if (!moveNoReplace(ledger, aside, err))
+    // The ledger itself may be gone while its journal is still there.
+    if (existsOrLink(ledger) && !moveNoReplace(ledger, aside, err))
         return {SQLITE_CANTOPEN, QStringLiteral("无法把损坏的帐本 %1 改名为 %2：%3")
                                      .arg(ledger, aside, QString::fromLocal8Bit(std::strerror(err)))};
     for (const char *suffix : kCompanions) {
@@ -100,8 +101,22 @@ RestoreResult restoreLedger(const QString &chosen, const QString &live, const QS
             return r;
         }
         break;
-    case LedgerState::Missing:
+    case LedgerState::Missing: {
+        // A journal without its ledger would be played into the restored
+        // file; it goes aside like a damaged ledger.
+        bool orphans = false;
+        for (const char *suffix : kCompanions)
+            orphans = orphans || existsOrLink(live + QLatin1String(suffix));
+        if (orphans) {
+            if (DbError e = renameAside(live, r.aside); e.failed()) {
+                r.error = e;
+                r.aside.clear();
+                return r;
+            }
+            r.aside += QStringLiteral("-journal");
+        }
         break;
+    }
     case LedgerState::Unreadable:
         r.error = {current.error.number, QStringLiteral("没有恢复：%1").arg(current.error.description)};
         return r;
