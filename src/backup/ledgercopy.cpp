@@ -153,8 +153,15 @@ DbError copyLedger(const QString &source, const QString &dest, Overwrite overwri
         if (DbError e = runBackup(out, src, dest, progress); e.failed())
             return e;
     }
-    if (DbError e = verifyCopy(tmpPath, dest); e.failed())
+    if (DbError e = verifyCopy(tmpPath, dest); e.failed()) {
+        // A copy fails its check when the ledger itself is damaged; say so.
+        SqliteDb src;
+        if (!data::openLedgerFile(source, src, SQLITE_OPEN_READONLY).failed()) {
+            if (const QString problem = runCheck(src, CheckDepth::Quick); !problem.isEmpty())
+                return {SQLITE_CORRUPT, QStringLiteral("帐本文件 %1 已损坏（%2），没有备份。").arg(source, problem)};
+        }
         return e;
+    }
     if (!syncPath(tmpPath, O_RDONLY))
         return {SQLITE_IOERR, QStringLiteral("无法把备份 %1 写入磁盘：%2").arg(dest, systemError(errno))};
 
@@ -178,6 +185,7 @@ DbError copyIntoLedger(const QString &source, const QString &live, const Progres
 {
     if (sameFile(source, live))
         return {SQLITE_CANTOPEN, QStringLiteral("%1 就是当前的帐本，不能用它恢复自己。").arg(source)};
+    DbError copied;
     {
         SqliteDb src;
         if (DbError e = openSource(source, src); e.failed())
@@ -188,8 +196,14 @@ DbError copyIntoLedger(const QString &source, const QString &live, const Progres
         // The whole copy is one write transaction of `live`, guarded by its
         // rollback journal: SQLite rolls a half-done copy back on the next
         // open.
-        if (DbError e = runBackup(dest, src, live, progress); e.failed())
-            return e;
+        copied = runBackup(dest, src, live, progress);
+    }
+    if (copied.failed()) {
+        // After a failed write SQLite may leave the rollback to the next
+        // connection: roll back now, before the user hears of it.
+        SqliteDb db;
+        data::openLedgerFile(live, db);
+        return copied;
     }
     return verifyCopy(live, live);
 }
