@@ -14,6 +14,8 @@ using data::SqliteStmt;
 
 QString runCheck(const SqliteDb &db, CheckDepth depth)
 {
+    if (depth == CheckDepth::Full)
+        sqlite3_exec(db.get(), sql::kCheckCache, nullptr, nullptr, nullptr);
     SqliteStmt st;
     int rc = st.prepare(db.get(), QByteArray(depth == CheckDepth::Quick ? sql::kQuickCheck : sql::kIntegrityCheck));
     if (rc != SQLITE_OK)

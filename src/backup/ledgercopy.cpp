@@ -58,6 +58,7 @@ DbError openSource(const QString &source, SqliteDb &db)
 {
     if (DbError e = data::openLedgerFile(source, db, SQLITE_OPEN_READONLY); e.failed())
         return e;
+    sqlite3_exec(db.get(), sql::kSourceMmap, nullptr, nullptr, nullptr);
     int rc = sqlite3_exec(db.get(), sql::kBeginRead, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db.get(), sql::kTouchSchema, nullptr, nullptr, nullptr);

@@ -1,0 +1,86 @@
+// Times a backup of a ledger (velmora-backup's and the menu's: the online
+// copy, its integrity check and putting it in place) against a plain copy of
+// the same file, written and flushed to disk as the backup is. Best of 3
+// runs each. Usage: bench_backup [rows...] (default 1000000).
+#include "backup/ledgercheck.h"
+#include "backup/ledgercopy.h"
+#include "benchledger.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace velmora;
+
+namespace {
+
+bool plainCopy(const QString &from, const QString &to)
+{
+    QFile in(from), out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray buf;
+    while (!(buf = in.read(1 << 20)).isEmpty())
+        if (out.write(buf) != buf.size())
+            return false;
+    out.flush();
+    return ::fsync(out.handle()) == 0;
+}
+
+double best(int runs, const std::function<bool()> &job)
+{
+    double bestMs = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (!job()) {
+            std::fprintf(stderr, "run failed\n");
+            std::exit(1);
+        }
+        bestMs = std::min(bestMs, t.nsecsElapsed() / 1e6);
+    }
+    return bestMs;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << std::atoi(argv[i]);
+    if (sizes.isEmpty())
+        sizes << 1000000;
+
+    for (int rows : sizes) {
+        QTemporaryDir dir;
+        const QString ledger = dir.filePath(QStringLiteral("ace_ini.ycd"));
+        if (!bench::makeLedger(ledger, rows))
+            return 1;
+        const QString copy = dir.filePath(QStringLiteral("copy.ycd"));
+        const double plainMs = best(3, [&] {
+            QFile::remove(copy);
+            return plainCopy(ledger, copy);
+        });
+        const double backupMs = best(3, [&] {
+            QFile::remove(copy);
+            const auto e = backup::copyLedger(ledger, copy, backup::Overwrite::Never);
+            if (e.failed())
+                std::fprintf(stderr, "%s\n", qPrintable(e.description));
+            return !e.failed();
+        });
+        // The part of the backup that is its check alone.
+        const double checkMs = best(3, [&] { return backup::checkLedger(copy, backup::CheckDepth::Full).healthy(); });
+        std::printf("rows=%d file_mib=%.1f plain_copy_ms=%.1f backup_ms=%.1f of_which_integrity_check_ms~%.1f\n", rows,
+                    QFileInfo(ledger).size() / 1048576.0, plainMs, backupMs, checkMs);
+        std::printf("backup_ratio_%d=%.2f\n", rows, backupMs / plainMs);
+        std::fflush(stdout);
+    }
+    return 0;
+}
