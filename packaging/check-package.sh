@@ -11,7 +11,7 @@ sizes=(16 22 24 32 48 64 128 256)
 failures=0
 problem() { echo "MISSING: $*" >&2; failures=$((failures + 1)); }
 
-cmake --build "$build" -j 2 --target velmora-books velmora-newledger velmora-launcher velmora_icons
+cmake --build "$build" -j 2 --target velmora-books velmora-newledger velmora-backup velmora-launcher velmora_icons
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -34,7 +34,7 @@ echo "== Debian package"
 (cd "$build" && cpack -G DEB -B "$stage/deb" >/dev/null)
 deb=$(ls "$stage"/deb/velmora-books_*.deb)
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-expected=(./usr/bin/velmora-books ./usr/bin/velmora-newledger ./usr/bin/velmora-launcher
+expected=(./usr/bin/velmora-books ./usr/bin/velmora-newledger ./usr/bin/velmora-backup ./usr/bin/velmora-launcher
           ./usr/share/applications/$app_id.desktop ./usr/share/metainfo/$app_id.metainfo.xml
           ./usr/share/doc/velmora-books/packaging.md)
 for s in "${sizes[@]}"; do expected+=("./usr/share/icons/hicolor/${s}x${s}/apps/$app_id.png"); done
