@@ -48,8 +48,20 @@ LedgerCheck checkRestoreSource(const QString &chosen, const QString &live)
         return c;
     }
     LedgerCheck c = checkLedger(chosen, CheckDepth::Full);
-    if (!c.healthy())
-        c.error.description = QStringLiteral("不能用 %1 恢复帐本：%2").arg(chosen, c.error.description);
+    QString why;
+    switch (c.state) {
+    case LedgerState::Healthy:
+        return c;
+    case LedgerState::NotADatabase:
+        why = QStringLiteral("它不是帐本数据库文件。");
+        break;
+    case LedgerState::Damaged:
+        why = QStringLiteral("它已损坏，没有通过完整性检查。");
+        break;
+    default:
+        why = c.error.description;
+    }
+    c.error.description = QStringLiteral("不能用 %1 恢复帐本：%2").arg(chosen, why);
     return c;
 }
 

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace velmora::launcher {
@@ -46,7 +48,7 @@ Preparation offerRestore(const LaunchConfig &config, const QString &ledger, cons
     if (!config.askYesNo || !config.askYesNo(question))
         return missing ? Preparation::Go : Preparation::Declined;
 
-    const RestoreResult r = restoreLedger(good->copy.path, ledger, copies);
+    const RestoreResult r = restoreLedger(good->copy.path, ledger, copies, config.progress);
     QString text;
     if (!r.aside.isEmpty())
         text = QStringLiteral("损坏的帐本已改名为 %1 保留。\n").arg(r.aside);
@@ -67,7 +69,7 @@ Preparation prepareLedger(const LaunchConfig &config, const QString &ledger)
     const LedgerCheck state = checkLedger(ledger, CheckDepth::Quick, true);
     switch (state.state) {
     case LedgerState::Healthy: {
-        const AutoCopyResult r = makeAutomaticCopy(ledger, copies);
+        const AutoCopyResult r = makeAutomaticCopy(ledger, copies, config.progress);
         if (r.kind == AutoCopyResult::Failed)
             msgBox(QStringLiteral("今天的自动备份没有完成，程序照常启动。\n%1").arg(r.error.description), kTitle,
                    MsgIcon::Critical);
@@ -82,6 +84,23 @@ Preparation prepareLedger(const LaunchConfig &config, const QString &ledger)
         break; // not ours to judge: the program says what is wrong with it
     }
     return Preparation::Go;
+}
+
+void showProgress(qint64 done, qint64 total)
+{
+    // Shown only when a copy takes a while: a big ledger on a slow disk.
+    static QPointer<QProgressDialog> bar;
+    if (!bar) {
+        bar = new QProgressDialog(QStringLiteral("正在备份帐本……"), QString(), 0, 1000);
+        bar->setWindowTitle(kTitle);
+        bar->setMinimumDuration(300);
+        bar->setCancelButton(nullptr);
+    }
+    bar->setValue(total > 0 ? int(done * 1000 / total) : 0);
+    if (done >= total)
+        delete bar;
+    else
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool askYesNo(const QString &text)

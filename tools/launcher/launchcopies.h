@@ -22,4 +22,7 @@ Preparation prepareLedger(const LaunchConfig &config, const QString &ledger);
 // Asks a yes/no question in a real message box.
 bool askYesNo(const QString &text);
 
+// A progress bar for a long copy; it goes when the copy is done.
+void showProgress(qint64 done, qint64 total);
+
 } // namespace velmora::launcher

@@ -33,6 +33,8 @@ struct LaunchConfig {
     // Asks whether to restore a copy of a damaged or missing ledger; a
     // launcher without it never restores.
     std::function<bool(const QString &question)> askYesNo;
+    // Told how far a copy of the ledger has gone (pages done, pages in all).
+    std::function<void(qint64 done, qint64 total)> progress;
 };
 
 enum class Outcome { Started, Declined, Failed };

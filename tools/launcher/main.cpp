@@ -27,6 +27,7 @@ int main(int argc, char **argv)
     config.newLedgerPath = bin.filePath(QStringLiteral("velmora-newledger"));
     config.askNewUser = velmora::launcher::askNewUser;
     config.askYesNo = velmora::launcher::askYesNo;
+    config.progress = velmora::launcher::showProgress;
 
     const auto outcome = velmora::launcher::launch(config);
     velmora::setMessageBoxes(nullptr);
