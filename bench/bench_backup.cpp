@@ -2,7 +2,6 @@
 // copy, its integrity check and putting it in place) against a plain copy of
 // the same file, written and flushed to disk as the backup is. Best of 3
 // runs each. Usage: bench_backup [rows...] (default 1000000).
-#include "backup/ledgercheck.h"
 #include "backup/ledgercopy.h"
 #include "benchledger.h"
 
@@ -68,17 +67,25 @@ int main(int argc, char **argv)
             QFile::remove(copy);
             return plainCopy(ledger, copy);
         });
+        // The copy itself ends at the last progress report; the check and
+        // putting the file in place follow.
+        double copyOnlyMs = 1e300;
         const double backupMs = best(3, [&] {
             QFile::remove(copy);
-            const auto e = backup::copyLedger(ledger, copy, backup::Overwrite::Never);
+            QElapsedTimer t;
+            t.start();
+            const auto e = backup::copyLedger(ledger, copy, backup::Overwrite::Never, [&](qint64 done, qint64 total) {
+                if (done == total)
+                    copyOnlyMs = std::min(copyOnlyMs, t.nsecsElapsed() / 1e6);
+            });
             if (e.failed())
                 std::fprintf(stderr, "%s\n", qPrintable(e.description));
             return !e.failed();
         });
-        // The part of the backup that is its check alone.
-        const double checkMs = best(3, [&] { return backup::checkLedger(copy, backup::CheckDepth::Full).healthy(); });
-        std::printf("rows=%d file_mib=%.1f plain_copy_ms=%.1f backup_ms=%.1f of_which_integrity_check_ms~%.1f\n", rows,
-                    QFileInfo(ledger).size() / 1048576.0, plainMs, backupMs, checkMs);
+        std::printf("rows=%d file_mib=%.1f plain_copy_ms=%.1f backup_ms=%.1f (online copy %.1f, then the integrity "
+                    "check and the rename)\n",
+                    rows, QFileInfo(ledger).size() / 1048576.0, plainMs, backupMs, copyOnlyMs);
+        std::printf("backup_copy_only_ratio_%d=%.2f\n", rows, copyOnlyMs / plainMs);
         std::printf("backup_ratio_%d=%.2f\n", rows, backupMs / plainMs);
         std::fflush(stdout);
     }

@@ -27,29 +27,6 @@ namespace {
 // rarely enough to cost nothing.
 constexpr int kPagesPerStep = 1024;
 
-class Backup {
-public:
-    Backup(sqlite3 *dest, sqlite3 *source) : b_(sqlite3_backup_init(dest, "main", source, "main")) {}
-    ~Backup()
-    {
-        if (b_)
-            sqlite3_backup_finish(b_);
-    }
-    Backup(const Backup &) = delete;
-    Backup &operator=(const Backup &) = delete;
-    sqlite3_backup *get() const { return b_; }
-    // Finishing commits (or rolls back) the destination's transaction.
-    int finish()
-    {
-        const int rc = sqlite3_backup_finish(b_);
-        b_ = nullptr;
-        return rc;
-    }
-
-private:
-    sqlite3_backup *b_;
-};
-
 QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 // Opens the ledger `source` for reading and holds its read lock until `db`
@@ -69,7 +46,7 @@ DbError openSource(const QString &source, SqliteDb &db)
 // the messages.
 DbError runBackup(SqliteDb &dest, SqliteDb &src, const QString &destName, const Progress &progress)
 {
-    Backup b(dest.get(), src.get());
+    data::SqliteBackup b(dest.get(), src.get());
     if (!b.get())
         return data::describe(sqlite3_errcode(dest.get()), dest, destName);
     int rc;

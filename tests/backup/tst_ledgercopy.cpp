@@ -14,7 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sqlite3.h>
+#include "data/sqlitehandles.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -216,10 +216,10 @@ void TstLedgerCopy::restoreOverDamagedOrMissingLedger()
         makeLedger(path("ace_ini.ycd"), 3000, "old");
         const pid_t child = ::fork();
         if (child == 0) {
-            sqlite3 *db = nullptr;
-            sqlite3_open(path("ace_ini.ycd").toUtf8().constData(), &db);
-            sqlite3_exec(db, "PRAGMA cache_size=2; BEGIN; UPDATE BK_Books SET bTitle = 'mix';", nullptr, nullptr, nullptr);
-            ::_exit(0); // no commit, no rollback
+            data::SqliteDb db;
+            db.open(QFile::encodeName(path("ace_ini.ycd")), SQLITE_OPEN_READWRITE);
+            sqlite3_exec(db.get(), "PRAGMA cache_size=2; BEGIN; UPDATE BK_Books SET bTitle = 'mix';", nullptr, nullptr, nullptr);
+            ::_exit(0); // no commit, no rollback, nothing closed
         }
         int status = 0;
         ::waitpid(child, &status, 0);
