@@ -42,9 +42,13 @@ DbError openSource(const QString &source, SqliteDb &db)
     return rc == SQLITE_OK ? DbError::none() : data::describe(rc, db, source);
 }
 
+// The integrity check that follows a copy takes a few times as long as the
+// copy; the progress reports leave room for it.
+constexpr qint64 kCheckShare = 4;
+
 // Copies every page of `src` into `dest`; `destName` names the target in
-// the messages.
-DbError runBackup(SqliteDb &dest, SqliteDb &src, const QString &destName, const Progress &progress)
+// the messages, `pages` receives the number copied.
+DbError runBackup(SqliteDb &dest, SqliteDb &src, const QString &destName, const Progress &progress, qint64 &pages)
 {
     data::SqliteBackup b(dest.get(), src.get());
     if (!b.get())
@@ -54,10 +58,11 @@ DbError runBackup(SqliteDb &dest, SqliteDb &src, const QString &destName, const 
     while ((rc = sqlite3_backup_step(b.get(), kPagesPerStep)) == SQLITE_OK || rc == SQLITE_DONE) {
         total = sqlite3_backup_pagecount(b.get());
         if (progress)
-            progress(total - sqlite3_backup_remaining(b.get()), total);
+            progress(total - sqlite3_backup_remaining(b.get()), total * kCheckShare);
         if (rc == SQLITE_DONE)
             break;
     }
+    pages = total;
     const int finished = b.finish();
     if (rc != SQLITE_DONE)
         return data::describe(rc, dest, destName);
@@ -117,6 +122,7 @@ DbError copyLedger(const QString &source, const QString &dest, Overwrite overwri
         return {SQLITE_CANTOPEN, QStringLiteral("无法在 %1 中写入备份：%2").arg(dir, tmp.errorString())};
     tmp.close();
     const QString tmpPath = tmp.fileName();
+    qint64 pages = 0;
     {
         SqliteDb src;
         if (DbError e = openSource(source, src); e.failed())
@@ -128,7 +134,7 @@ DbError copyLedger(const QString &source, const QString &dest, Overwrite overwri
             rc = sqlite3_exec(out.get(), sql::kJournalOff, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             return data::describe(rc, out, dest);
-        if (DbError e = runBackup(out, src, dest, progress); e.failed())
+        if (DbError e = runBackup(out, src, dest, progress, pages); e.failed())
             return e;
     }
     if (DbError e = verifyCopy(tmpPath, dest); e.failed()) {
@@ -156,6 +162,8 @@ DbError copyLedger(const QString &source, const QString &dest, Overwrite overwri
         return {SQLITE_CANTOPEN, QStringLiteral("无法写入 %1：%2").arg(dest, systemError(errno))};
     }
     syncPath(dir, O_RDONLY | O_DIRECTORY);
+    if (progress)
+        progress(pages * kCheckShare, pages * kCheckShare);
     return DbError::none(); // the temporary name goes with `tmp`
 }
 
@@ -164,6 +172,7 @@ DbError copyIntoLedger(const QString &source, const QString &live, const Progres
     if (sameFile(source, live))
         return {SQLITE_CANTOPEN, QStringLiteral("%1 就是当前的帐本，不能用它恢复自己。").arg(source)};
     DbError copied;
+    qint64 pages = 0;
     {
         SqliteDb src;
         if (DbError e = openSource(source, src); e.failed())
@@ -174,7 +183,7 @@ DbError copyIntoLedger(const QString &source, const QString &live, const Progres
         // The whole copy is one write transaction of `live`, guarded by its
         // rollback journal: SQLite rolls a half-done copy back on the next
         // open.
-        copied = runBackup(dest, src, live, progress);
+        copied = runBackup(dest, src, live, progress, pages);
     }
     if (copied.failed()) {
         // After a failed write SQLite may leave the rollback to the next
@@ -183,7 +192,10 @@ DbError copyIntoLedger(const QString &source, const QString &live, const Progres
         data::openLedgerFile(live, db);
         return copied;
     }
-    return verifyCopy(live, live);
+    DbError checked = verifyCopy(live, live);
+    if (progress)
+        progress(pages * kCheckShare, pages * kCheckShare);
+    return checked;
 }
 
 } // namespace velmora::backup

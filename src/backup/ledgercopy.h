@@ -9,7 +9,9 @@
 
 namespace velmora::backup {
 
-// Called between steps with the pages copied and the pages in all.
+// Called between steps with the work done and the work in all (pages, with
+// room for the check that follows); `done == total` once the copy is
+// checked and in place.
 using Progress = std::function<void(qint64 done, qint64 total)>;
 
 enum class Overwrite { Never, Replace };

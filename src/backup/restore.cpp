@@ -58,6 +58,9 @@ LedgerCheck checkRestoreSource(const QString &chosen, const QString &live)
     case LedgerState::Damaged:
         why = QStringLiteral("它已损坏，没有通过完整性检查。");
         break;
+    case LedgerState::NotALedger:
+        why = QStringLiteral("它不是本程序能打开的帐本。（%1）").arg(c.error.description);
+        break;
     default:
         why = c.error.description;
     }
@@ -97,7 +100,7 @@ RestoreResult restoreLedger(const QString &chosen, const QString &live, const QS
     switch (current.state) {
     case LedgerState::Healthy:
         r.safetyCopy = freeCopyPath(safetyDir, clock().now());
-        if (DbError e = copyLedger(live, r.safetyCopy, Overwrite::Never); e.failed()) {
+        if (DbError e = copyLedger(live, r.safetyCopy, Overwrite::Never, progress); e.failed()) {
             r.error = {e.number, QStringLiteral("没有恢复：当前帐本无法先备份。%1").arg(e.description)};
             r.safetyCopy.clear();
             return r;

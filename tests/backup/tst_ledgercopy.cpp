@@ -63,7 +63,8 @@ void TstLedgerCopy::backupIsTheLedgerAndOwnerOnly()
     QVERIFY(checkLedger(path("copy.ycd"), CheckDepth::Full).healthy());
     QCOMPARE(QFile::permissions(path("copy.ycd")) & 0x0077, QFile::Permissions());
     QVERIFY(!steps.isEmpty());
-    QCOMPARE(steps.at(steps.size() - 2), steps.last()); // ends at every page
+    QCOMPARE(steps.at(steps.size() - 2), steps.last()); // ends with the copy checked and in place
+    QVERIFY(steps.size() >= 4 && steps.at(steps.size() - 4) < steps.last());
     QCOMPARE(filesIn(dir_->path()), (QStringList{"ace_ini.ycd", "copy.ycd"}));
 }
 
@@ -125,7 +126,7 @@ void TstLedgerCopy::badChosenFileChangesNothing_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("text file") << "notes.ycd" << "不是帐本数据库";
     QTest::newRow("damaged ledger") << "damaged.ycd" << "损坏";
-    QTest::newRow("other database") << "other.ycd" << "不是帐本数据库";
+    QTest::newRow("other database") << "other.ycd" << "不是本程序能打开的帐本";
     QTest::newRow("missing") << "gone.ycd" << "找不到";
     QTest::newRow("the live ledger") << "ace_ini.ycd" << "就是当前的帐本";
     QTest::newRow("the live ledger by a link") << "link.ycd" << "就是当前的帐本";
