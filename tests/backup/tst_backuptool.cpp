@@ -188,10 +188,14 @@ void TstBackupTool::restoreSurvivesKills()
     const qint64 whole = qMax<qint64>(t.elapsed(), 20);
     QCOMPARE(ledgerContent(live), newContent);
 
+    // Kills at moments spread over the whole run, then, until enough of
+    // them have caught the copy into the ledger itself (a journal is there
+    // to roll back), over its second half, where that copy happens.
     int kills = 0, attempts = 0, leftOld = 0, leftNew = 0, journals = 0;
     QRandomGenerator rng(20261212);
-    while (kills < 24 && attempts < 200) {
+    while ((kills < 24 || journals < 8) && attempts < 150) {
         ++attempts;
+        const quint32 from = kills < 24 ? 0 : quint32(whole * 500);
         fresh();
         QProcess p;
         p.setWorkingDirectory(dir.path());
@@ -201,7 +205,7 @@ void TstBackupTool::restoreSurvivesKills()
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(VELMORA_BACKUP), {"restore", chosen});
         QVERIFY(p.waitForStarted());
-        QThread::usleep(rng.bounded(quint32(whole * 1000)));
+        QThread::usleep(rng.bounded(from, quint32(whole * 1000)));
         if (p.state() != QProcess::Running) {
             p.waitForFinished();
             continue; // finished before the kill: not counted
@@ -223,6 +227,7 @@ void TstBackupTool::restoreSurvivesKills()
           "times, a journal to roll back %d times",
           kills, attempts, whole, leftOld, leftNew, journals);
     QVERIFY(kills >= 20);
+    QVERIFY(journals >= 1);
 }
 
 QTEST_GUILESS_MAIN(TstBackupTool)
