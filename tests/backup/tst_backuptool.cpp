@@ -1,7 +1,8 @@
 // velmora-backup as a user runs it: its exit codes and messages, a full
 // disk during a backup and during a restore (a file-size limit on the
-// child), and a restore killed at random moments that leaves the old
-// ledger or the restored one, never a mix.
+// child), a restore killed at random moments that leaves the old ledger or
+// the restored one, never a mix, and a killed backup that leaves no half
+// copy under the chosen name.
 #include "backup/ledgercheck.h"
 #include "backupfixture.h"
 #include "testsupport.h"
@@ -63,6 +64,7 @@ private slots:
     void fullDiskDuringBackup();
     void fullDiskDuringRestore();
     void restoreSurvivesKills();
+    void killedBackupLeavesNoHalfCopy();
 };
 
 void TstBackupTool::exitCodes_data()
@@ -228,6 +230,41 @@ void TstBackupTool::restoreSurvivesKills()
           kills, attempts, whole, leftOld, leftNew, journals);
     QVERIFY(kills >= 20);
     QVERIFY(journals >= 1);
+}
+
+void TstBackupTool::killedBackupLeavesNoHalfCopy()
+{
+    QTemporaryDir dir, home;
+    makeLedger(dir.filePath("ace_ini.ycd"), 40000, "old");
+    const QString content = ledgerContent(dir.filePath("ace_ini.ycd"));
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(runTool(dir.path(), {"backup", "whole.ycd"}, home.path()).code, 0);
+    const qint64 whole = qMax<qint64>(t.elapsed(), 20);
+
+    QRandomGenerator rng(1212);
+    int kills = 0, complete = 0;
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QStringLiteral("copy%1.ycd").arg(i);
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(VELMORA_BACKUP), {"backup", name});
+        QVERIFY(p.waitForStarted());
+        QThread::usleep(rng.bounded(quint32(whole * 1000)));
+        if (p.state() == QProcess::Running) {
+            ::kill(pid_t(p.processId()), SIGKILL);
+            ++kills;
+        }
+        p.waitForFinished();
+        // Under its own name a copy is whole and checked, or not there.
+        if (QFile::exists(dir.filePath(name))) {
+            ++complete;
+            QVERIFY(checkLedger(dir.filePath(name), CheckDepth::Full).healthy());
+            QCOMPARE(ledgerContent(dir.filePath(name)), content);
+        }
+    }
+    qInfo("backup killed %d times in 12 runs; %d copies complete", kills, complete);
+    QVERIFY(kills >= 4);
 }
 
 QTEST_GUILESS_MAIN(TstBackupTool)
