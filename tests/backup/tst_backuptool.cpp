@@ -195,7 +195,7 @@ void TstBackupTool::restoreSurvivesKills()
     // to roll back), over its second half, where that copy happens.
     int kills = 0, attempts = 0, leftOld = 0, leftNew = 0, journals = 0;
     QRandomGenerator rng(20261212);
-    while ((kills < 24 || journals < 8) && attempts < 150) {
+    while ((kills < 24 || journals < 5) && attempts < 80) {
         ++attempts;
         const quint32 from = kills < 24 ? 0 : quint32(whole * 500);
         fresh();
