@@ -25,6 +25,17 @@ const QRegularExpression &copyPattern()
     return re;
 }
 
+// A copy killed halfway leaves its hidden temporary file. One a day old
+// belongs to no copy still running.
+void removeStalePartials(const QString &dir, const QDateTime &now)
+{
+    static const QRegularExpression partial(QStringLiteral("^\\.ace_ini-.*\\.partial-[A-Za-z0-9]+$"));
+    for (const QFileInfo &fi : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (partial.match(fi.fileName()).hasMatch() && fi.lastModified().addDays(1) < now)
+            QFile::remove(fi.filePath());
+    }
+}
+
 bool ensureOwnerOnlyDir(const QString &dir, DbError &error)
 {
     if (!QFileInfo(dir).isDir() && !QDir().mkpath(dir)) {
@@ -163,6 +174,7 @@ AutoCopyResult makeAutomaticCopy(const QString &ledger, const QString &dir, cons
     r.kind = AutoCopyResult::Made;
     r.path = path;
     r.removed = thinCopies(dir);
+    removeStalePartials(dir, now);
     return r;
 }
 

@@ -105,10 +105,28 @@ void TstCopies::oncePerDayAndOnlyWhenChanged()
         QCOMPARE(makeAutomaticCopy(ledger, copies).kind, AutoCopyResult::Unchanged);
     }
     QCOMPARE(names(listCopies(copies)), (QStringList{"ace_ini-20260302-190000.ycd", "ace_ini-20260301-070000.ycd"}));
-    // A change as small as one amount makes a copy again.
+    // A change as small as one amount makes a copy again; the hidden rest
+    // of a copy killed days ago goes with it, one being written now stays.
+    const QString stale = copies + "/.ace_ini-20260305-070000.ycd.partial-Ab12Cd";
+    const QString fresh = copies + "/.ace_ini-20260309-070000.ycd.partial-Xy34Zw";
+    for (const QString &p : {stale, fresh}) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("half");
+    }
+    QFile old(stale);
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(7, 0)), QFileDevice::FileModificationTime));
+    old.close();
+    QFile now(fresh);
+    QVERIFY(now.open(QIODevice::ReadWrite));
+    QVERIFY(now.setFileTime(clock.time.addSecs(-60), QFileDevice::FileModificationTime));
+    now.close();
     execFile(ledger, "update BK_Books set bMoney = 2 where ID = 7");
     QCOMPARE(makeAutomaticCopy(ledger, copies).kind, AutoCopyResult::Made);
     QCOMPARE(listCopies(copies).size(), 3);
+    QVERIFY(!QFile::exists(stale));
+    QVERIFY(QFile::exists(fresh));
 }
 
 void TstCopies::failedCopyThinsNothing()
