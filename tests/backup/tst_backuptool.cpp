@@ -37,6 +37,7 @@ Run runTool(const QString &dir, const QStringList &args, const QString &home, qi
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
     env.insert("XDG_DATA_HOME", home + "/.local/share");
+    env.insert("XDG_CONFIG_HOME", home + "/.config"); // no user-dirs.dirs: ~/Documents
     env.remove("XDG_DOCUMENTS_DIR");
     p.setProcessEnvironment(env);
     if (fileSizeLimit > 0) {
