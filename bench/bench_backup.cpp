@@ -67,17 +67,19 @@ int main(int argc, char **argv)
             QFile::remove(copy);
             return plainCopy(ledger, copy);
         });
-        // The copy itself ends at the last progress report; the check and
-        // putting the file in place follow.
+        // The copy itself, flushed to disk, ends at the last report of every
+        // page copied; the integrity check and the link follow.
         double copyOnlyMs = 1e300;
         const double backupMs = best(3, [&] {
             QFile::remove(copy);
             QElapsedTimer t;
             t.start();
+            double copyEnd = 0;
             const auto e = backup::copyLedger(ledger, copy, backup::Overwrite::Never, [&](qint64 done, qint64 total) {
-                if (done * 4 == total) // every page copied; the check follows
-                    copyOnlyMs = std::min(copyOnlyMs, t.nsecsElapsed() / 1e6);
+                if (done * 4 == total)
+                    copyEnd = t.nsecsElapsed() / 1e6;
             });
+            copyOnlyMs = std::min(copyOnlyMs, copyEnd);
             if (e.failed())
                 std::fprintf(stderr, "%s\n", qPrintable(e.description));
             return !e.failed();

@@ -12,7 +12,7 @@ inline constexpr char kBeginRead[] = "BEGIN";
 inline constexpr char kTouchSchema[] = "SELECT count(*) FROM sqlite_master";
 inline constexpr char kEndRead[] = "COMMIT";
 inline constexpr char kSummary[] = "SELECT count(*), min(bDate), max(bDate) FROM BK_Books";
-inline constexpr char kJournalOff[] = "PRAGMA journal_mode=OFF";
+inline constexpr char kJournalOff[] = "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF";
 // integrity_check looks every row up in every index: with the default
 // 2 MB cache it reads the same pages again and again.
 inline constexpr char kCheckCache[] = "PRAGMA cache_size=-65536";

@@ -25,7 +25,7 @@ namespace {
 
 // Pages per step: about 4 MB, often enough for a smooth progress bar and
 // rarely enough to cost nothing.
-constexpr int kPagesPerStep = 1024;
+constexpr int kPagesPerStep = 4096;
 
 QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
@@ -129,7 +129,8 @@ DbError copyLedger(const QString &source, const QString &dest, Overwrite overwri
             return e;
         SqliteDb out;
         int rc = out.open(QFile::encodeName(tmpPath), SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE);
-        // A new file needs no journal: if the copy fails it is removed.
+        // A new file needs no journal: if the copy fails it is removed. It
+        // is flushed to disk once, whole, below, before it takes its name.
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(out.get(), sql::kJournalOff, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
@@ -137,6 +138,10 @@ DbError copyLedger(const QString &source, const QString &dest, Overwrite overwri
         if (DbError e = runBackup(out, src, dest, progress, pages); e.failed())
             return e;
     }
+    if (!syncPath(tmpPath, O_RDONLY))
+        return {SQLITE_IOERR, QStringLiteral("无法把备份 %1 写入磁盘：%2").arg(dest, systemError(errno))};
+    if (progress)
+        progress(pages, pages * kCheckShare); // copied and on disk; the check follows
     if (DbError e = verifyCopy(tmpPath, dest); e.failed()) {
         // A copy fails its check when the ledger itself is damaged; say so.
         SqliteDb src;
@@ -146,8 +151,6 @@ DbError copyLedger(const QString &source, const QString &dest, Overwrite overwri
         }
         return e;
     }
-    if (!syncPath(tmpPath, O_RDONLY))
-        return {SQLITE_IOERR, QStringLiteral("无法把备份 %1 写入磁盘：%2").arg(dest, systemError(errno))};
 
     const QByteArray from = QFile::encodeName(tmpPath), to = QFile::encodeName(dest);
     if (overwrite == Overwrite::Never) {
