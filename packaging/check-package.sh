@@ -12,7 +12,7 @@ sizes=(16 22 24 32 48 64 128 256)
 failures=0
 problem() { echo "MISSING: $*" >&2; failures=$((failures + 1)); }
 
-cmake --build "$build" -j 2 --target velmora-books velmora-newledger velmora-launcher velmora-transfer velmora_icons velmora_docs
+cmake --build "$build" -j 2 --target velmora-books velmora-newledger velmora-launcher velmora-transfer velmora-backup velmora_icons velmora_docs
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -43,7 +43,7 @@ echo "== Debian package"
 (cd "$build" && cpack -G DEB -B "$stage/deb" >/dev/null)
 deb=$(ls "$stage"/deb/velmora-books_*.deb)
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-expected=(./usr/bin/velmora-books ./usr/bin/velmora-newledger ./usr/bin/velmora-launcher ./usr/bin/velmora-transfer
+expected=(./usr/bin/velmora-books ./usr/bin/velmora-newledger ./usr/bin/velmora-launcher ./usr/bin/velmora-transfer ./usr/bin/velmora-backup
           ./usr/share/applications/$app_id.desktop ./usr/share/metainfo/$app_id.metainfo.xml
           ./usr/share/doc/velmora-books/packaging.md ./usr/share/doc/velmora-books/copyright
           ./usr/share/doc/velmora-books/changelog.gz ./usr/share/man/man1/velmora-books.1.gz

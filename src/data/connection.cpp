@@ -6,6 +6,12 @@
 #include <QFileInfo>
 
 namespace velmora::data {
+namespace {
+
+// A damaged ledger comes back from a copy; the message says how.
+const QString kRestoreHint = QStringLiteral("\n可以在帐本所在的目录运行 velmora-backup restore 备份文件，用备份恢复帐本。");
+
+} // namespace
 
 QString connectionValue(const QString &connectionString, const QString &key)
 {
@@ -31,10 +37,10 @@ DbError describe(int rc, const SqliteDb &db, const QString &fileName)
         text = QStringLiteral("帐本文件 %1 是只读的，无法写入。（%2）");
         break;
     case SQLITE_NOTADB:
-        text = QStringLiteral("%1 不是帐本数据库文件。（%2）");
+        text = QStringLiteral("%1 不是帐本数据库文件。（%2）") + kRestoreHint;
         break;
     case SQLITE_CORRUPT:
-        text = QStringLiteral("帐本文件 %1 已损坏。（%2）");
+        text = QStringLiteral("帐本文件 %1 已损坏。（%2）") + kRestoreHint;
         break;
     case SQLITE_CANTOPEN:
         text = QStringLiteral("无法打开帐本文件 %1。（%2）");

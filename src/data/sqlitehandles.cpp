@@ -43,4 +43,19 @@ int SqliteStmt::prepare(sqlite3 *db, const QByteArray &sql, int *tail)
     return rc;
 }
 
+SqliteBackup::SqliteBackup(sqlite3 *dest, sqlite3 *source) : b_(sqlite3_backup_init(dest, "main", source, "main")) {}
+
+SqliteBackup::~SqliteBackup()
+{
+    if (b_)
+        sqlite3_backup_finish(b_);
+}
+
+int SqliteBackup::finish()
+{
+    const int rc = b_ ? sqlite3_backup_finish(b_) : SQLITE_OK;
+    b_ = nullptr;
+    return rc;
+}
+
 } // namespace velmora::data

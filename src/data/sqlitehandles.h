@@ -39,4 +39,21 @@ private:
     sqlite3_stmt *stmt_ = nullptr;
 };
 
+// An online backup from one open database into another; finishing it
+// commits the destination's transaction, or rolls it back after a failure.
+class SqliteBackup {
+public:
+    SqliteBackup(sqlite3 *dest, sqlite3 *source);
+    ~SqliteBackup();
+    SqliteBackup(const SqliteBackup &) = delete;
+    SqliteBackup &operator=(const SqliteBackup &) = delete;
+
+    sqlite3_backup *get() const { return b_; }
+    // Ends the backup now; answers sqlite3_backup_finish's result.
+    int finish();
+
+private:
+    sqlite3_backup *b_ = nullptr;
+};
+
 } // namespace velmora::data

@@ -1,6 +1,7 @@
 #include "mdiform1.h"
 
 #include "appicon.h"
+#include "backupmenu.h"
 #include "platform/appinfo.h"
 #include "platform/unhandlederror.h"
 #include "platform/widgets/forms.h"
@@ -71,6 +72,7 @@ void MDIForm1::buildMenus()
     mnuExit = mnuFile->addAction(QStringLiteral("退出"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
     transfer::addTransferMenuItems(mnuFile, mnuFileSep);
+    addBackupItems(mnuFile, mnuFileSep, this);
 
     mnuEdit = menuBar()->addMenu(QStringLiteral("设置"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));

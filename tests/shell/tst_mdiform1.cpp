@@ -141,7 +141,7 @@ void TstMDIForm1::controlsAndMenus()
             out << name(a) + (a->isSeparator() ? QString("|") : "=" + a->text());
         return out;
     };
-    QCOMPARE(items("mnuFile"), (QStringList{"mnuImport=导入帐单…", "mnuExport=导出帐目…", "mnuFileSep|", "mnuExit=退出"}));
+    QCOMPARE(items("mnuFile"), (QStringList{"mnuImport=导入帐单…", "mnuExport=导出帐目…", "mnuBackup=备份帐本…", "mnuRestore=恢复帐本…", "mnuFileSep|", "mnuExit=退出"}));
     QCOMPARE(items("mnuEdit"), (QStringList{"mnuPwd=修改密码"}));
     QCOMPARE(items("mnuHelp"), (QStringList{"mnuHelpSep|", "mnuAbout=关于"}));
     for (QAction *a : main_->findChildren<QAction *>()) {

@@ -1,4 +1,5 @@
 #include "launcher.h"
+#include "launchcopies.h"
 
 #include "platform/messagebox.h"
 
@@ -89,7 +90,15 @@ Outcome launch(const LaunchConfig &config)
         fail(QStringLiteral("%1 不是帐本文件。").arg(ledger.filePath()));
         return Outcome::Failed;
     }
-    if (!ledger.exists()) {
+    switch (prepareLedger(config, ledger.filePath())) {
+    case Preparation::Go:
+        break;
+    case Preparation::Declined:
+        return Outcome::Declined;
+    case Preparation::Failed:
+        return Outcome::Failed;
+    }
+    if (!QFileInfo::exists(ledger.filePath())) {
         const std::optional<NewUser> user = config.askNewUser ? config.askNewUser(config.dataDir) : std::nullopt;
         if (!user)
             return Outcome::Declined;

@@ -3,7 +3,8 @@
 // working directory, so the launcher starts it in the user's own ledger
 // directory, and offers to create the ledger there (through
 // velmora-newledger) when there is none yet. An existing ledger is never
-// replaced or written to.
+// replaced or written to, except that a damaged one is renamed aside when
+// the user accepts the newest good copy in its place (launchcopies.h).
 #include <QProcessEnvironment>
 #include <QString>
 #include <functional>
@@ -29,6 +30,11 @@ struct LaunchConfig {
     // Asked only when the directory holds no ledger; nullopt when the user
     // declines.
     std::function<std::optional<NewUser>(const QString &dataDir)> askNewUser;
+    // Asks whether to restore a copy of a damaged or missing ledger; a
+    // launcher without it never restores.
+    std::function<bool(const QString &question)> askYesNo;
+    // Told how far a copy of the ledger has gone (pages done, pages in all).
+    std::function<void(qint64 done, qint64 total)> progress;
 };
 
 enum class Outcome { Started, Declined, Failed };

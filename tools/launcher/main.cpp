@@ -1,6 +1,7 @@
 // velmora-launcher: the desktop entry's command. Starts velmora-books in the
 // user's ledger directory, creating the ledger first when there is none.
 #include "launcher.h"
+#include "launchcopies.h"
 #include "newledgerdialog.h"
 
 #include "app/application.h"
@@ -25,6 +26,8 @@ int main(int argc, char **argv)
     config.programPath = bin.filePath(QStringLiteral("velmora-books"));
     config.newLedgerPath = bin.filePath(QStringLiteral("velmora-newledger"));
     config.askNewUser = velmora::launcher::askNewUser;
+    config.askYesNo = velmora::launcher::askYesNo;
+    config.progress = velmora::launcher::showProgress;
 
     const auto outcome = velmora::launcher::launch(config);
     velmora::setMessageBoxes(nullptr);

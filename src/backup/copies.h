@@ -1,0 +1,71 @@
+#pragma once
+// The launcher's automatic copies: one folder, copies named by the moment
+// they were made (ace_ini-yyyyMMdd-HHmmss.ycd), at most one a day and only
+// when the ledger changed; the newest 7 daily, 4 weekly and 12 monthly
+// copies are kept.
+#include "data/dberror.h"
+#include "ledgercheck.h"
+#include "ledgercopy.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <optional>
+
+namespace velmora::backup {
+
+inline constexpr int kKeepDaily = 7;
+inline constexpr int kKeepWeekly = 4;
+inline constexpr int kKeepMonthly = 12;
+
+// "<ledgerDir>/backups": beside the ledger in the user's data folder.
+QString backupsDirectory(const QString &ledgerDir);
+
+// "ace_ini-20261212-183000.ycd" for the moment `t`.
+QString copyFileName(const QDateTime &t);
+
+// A free name in `dir` for a copy made at `t`: the plain name, or the plain
+// name with "-2", "-3"... when copies were made within the same second.
+QString freeCopyPath(const QString &dir, const QDateTime &t);
+
+struct CopyInfo {
+    QString path;
+    QDateTime made; // from the name
+};
+
+// The copies in `dir`, newest first. Files of other names are not copies
+// and are never touched.
+QList<CopyInfo> listCopies(const QString &dir);
+
+// Which of `copies` (newest first) the thinning keeps.
+QList<CopyInfo> copiesToKeep(const QList<CopyInfo> &copies);
+
+struct AutoCopyResult {
+    enum Kind { Made, AlreadyToday, Unchanged, Failed } kind = Failed;
+    QString path;     // the copy made
+    QStringList removed; // older copies thinned away
+    data::DbError error;
+};
+
+// The launcher's copy of the ledger `ledger` into `dir` (created
+// owner-only), dated by the clock. The thinning runs only after the new copy
+// has passed its check.
+AutoCopyResult makeAutomaticCopy(const QString &ledger, const QString &dir, const Progress &progress = {});
+
+// Removes the copies of `dir` that the thinning does not keep; answers the
+// paths removed.
+QStringList thinCopies(const QString &dir);
+
+struct GoodCopy {
+    CopyInfo copy;
+    LedgerSummary summary;
+};
+
+// The newest copy of `dir` that passes integrity_check and is a ledger.
+std::optional<GoodCopy> newestGoodCopy(const QString &dir);
+
+// True when the ledger `a` and its copy `b` hold the same pages. The backup
+// copies pages as they are; only the database header's counters differ.
+bool sameContent(const QString &a, const QString &b);
+
+} // namespace velmora::backup

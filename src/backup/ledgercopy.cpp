@@ -1,0 +1,204 @@
+#include "ledgercopy.h"
+
+#include "backupsql.h"
+#include "data/connection.h"
+#include "ledgercheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora::backup {
+
+using data::DbError;
+using data::SqliteDb;
+using data::SqliteStmt;
+
+namespace {
+
+// Pages per step: about 4 MB, often enough for a smooth progress bar and
+// rarely enough to cost nothing.
+constexpr int kPagesPerStep = 4096;
+
+QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// Opens the ledger `source` for reading and holds its read lock until `db`
+// closes.
+DbError openSource(const QString &source, SqliteDb &db)
+{
+    if (DbError e = data::openLedgerFile(source, db, SQLITE_OPEN_READONLY); e.failed())
+        return e;
+    sqlite3_exec(db.get(), sql::kSourceMmap, nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(db.get(), sql::kBeginRead, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db.get(), sql::kTouchSchema, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? DbError::none() : data::describe(rc, db, source);
+}
+
+// The integrity check that follows a copy takes a few times as long as the
+// copy; the progress reports leave room for it.
+constexpr qint64 kCheckShare = 4;
+
+// Copies every page of `src` into `dest`; `destName` names the target in
+// the messages, `pages` receives the number copied.
+DbError runBackup(SqliteDb &dest, SqliteDb &src, const QString &destName, const Progress &progress, qint64 &pages)
+{
+    data::SqliteBackup b(dest.get(), src.get());
+    if (!b.get())
+        return data::describe(sqlite3_errcode(dest.get()), dest, destName);
+    int rc;
+    qint64 total = 0;
+    while ((rc = sqlite3_backup_step(b.get(), kPagesPerStep)) == SQLITE_OK || rc == SQLITE_DONE) {
+        total = sqlite3_backup_pagecount(b.get());
+        if (progress)
+            progress(total - sqlite3_backup_remaining(b.get()), total * kCheckShare);
+        if (rc == SQLITE_DONE)
+            break;
+    }
+    pages = total;
+    const int finished = b.finish();
+    if (rc != SQLITE_DONE)
+        return data::describe(rc, dest, destName);
+    if (finished != SQLITE_OK)
+        return data::describe(finished, dest, destName);
+    return DbError::none();
+}
+
+// The copy under its temporary name must be a whole ledger before it may
+// take the place of `destName`.
+DbError verifyCopy(const QString &path, const QString &destName)
+{
+    SqliteDb db;
+    if (DbError e = data::openLedgerFile(path, db, SQLITE_OPEN_READONLY); e.failed())
+        return {e.number, QStringLiteral("副本 %1 没有通过检查：%2").arg(destName, e.description)};
+    const QString problem = runCheck(db, CheckDepth::Full);
+    if (!problem.isEmpty())
+        return {SQLITE_CORRUPT, QStringLiteral("副本 %1 没有通过完整性检查：%2").arg(destName, problem)};
+    return DbError::none();
+}
+
+bool syncPath(const QString &path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+DbError copyLedger(const QString &source, const QString &dest, Overwrite overwrite, const Progress &progress)
+{
+    const QFileInfo target(dest);
+    if (target.isDir())
+        return {SQLITE_CANTOPEN, QStringLiteral("%1 是一个目录，不能用作备份文件。").arg(dest)};
+    if (overwrite == Overwrite::Never && (target.exists() || target.isSymLink()))
+        return {SQLITE_CANTOPEN, QStringLiteral("%1 已经存在，没有改动它。").arg(dest)};
+    if (sameFile(source, dest))
+        return {SQLITE_CANTOPEN, QStringLiteral("%1 就是要备份的帐本本身。").arg(dest)};
+
+    // Built beside the target so that putting it in place is a rename on
+    // one file system; the hidden name keeps it out of the user's way.
+    const QString dir = target.absolutePath();
+    QTemporaryFile tmp(dir + QStringLiteral("/.") + target.fileName() + QStringLiteral(".partial-XXXXXX"));
+    if (!tmp.open())
+        return {SQLITE_CANTOPEN, QStringLiteral("无法在 %1 中写入备份：%2").arg(dir, tmp.errorString())};
+    tmp.close();
+    const QString tmpPath = tmp.fileName();
+    qint64 pages = 0;
+    {
+        SqliteDb src;
+        if (DbError e = openSource(source, src); e.failed())
+            return e;
+        SqliteDb out;
+        int rc = out.open(QFile::encodeName(tmpPath), SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE);
+        // A new file needs no journal: if the copy fails it is removed. It
+        // is flushed to disk once, whole, below, before it takes its name.
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(out.get(), sql::kJournalOff, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return data::describe(rc, out, dest);
+        if (DbError e = runBackup(out, src, dest, progress, pages); e.failed())
+            return e;
+    }
+    if (!syncPath(tmpPath, O_RDONLY))
+        return {SQLITE_IOERR, QStringLiteral("无法把备份 %1 写入磁盘：%2").arg(dest, systemError(errno))};
+    if (progress)
+        progress(pages, pages * kCheckShare); // copied and on disk; the check follows
+    if (DbError e = verifyCopy(tmpPath, dest); e.failed()) {
+        // A copy fails its check when the ledger itself is damaged; say so.
+        SqliteDb src;
+        if (!data::openLedgerFile(source, src, SQLITE_OPEN_READONLY).failed()) {
+            if (const QString problem = runCheck(src, CheckDepth::Quick); !problem.isEmpty())
+                return {SQLITE_CORRUPT, QStringLiteral("帐本文件 %1 已损坏（%2），没有备份。").arg(source, problem)};
+        }
+        return e;
+    }
+
+    const QByteArray from = QFile::encodeName(tmpPath), to = QFile::encodeName(dest);
+    if (overwrite == Overwrite::Never) {
+        // link() never replaces an existing file, even one made just now.
+        if (::link(from.constData(), to.constData()) != 0) {
+            const int err = errno;
+            if (err == EEXIST)
+                return {SQLITE_CANTOPEN, QStringLiteral("%1 已经存在，没有改动它。").arg(dest)};
+            return {SQLITE_CANTOPEN, QStringLiteral("无法创建 %1：%2").arg(dest, systemError(err))};
+        }
+    } else if (::rename(from.constData(), to.constData()) != 0) {
+        return {SQLITE_CANTOPEN, QStringLiteral("无法写入 %1：%2").arg(dest, systemError(errno))};
+    }
+    syncPath(dir, O_RDONLY | O_DIRECTORY);
+    if (progress)
+        progress(pages * kCheckShare, pages * kCheckShare);
+    return DbError::none(); // the temporary name goes with `tmp`
+}
+
+DbError copyIntoLedger(const QString &source, const QString &live, const Progress &progress)
+{
+    if (sameFile(source, live))
+        return {SQLITE_CANTOPEN, QStringLiteral("%1 就是当前的帐本，不能用它恢复自己。").arg(source)};
+    DbError copied;
+    qint64 pages = 0;
+    {
+        SqliteDb src;
+        if (DbError e = openSource(source, src); e.failed())
+            return e;
+        SqliteDb dest;
+        if (DbError e = data::openLedgerFile(live, dest); e.failed())
+            return e;
+        // The whole copy is one write transaction of `live`, guarded by its
+        // rollback journal: SQLite rolls a half-done copy back on the next
+        // open.
+        copied = runBackup(dest, src, live, progress, pages);
+    }
+    if (copied.failed()) {
+        // After a failed write SQLite may leave the rollback to the next
+        // connection: roll back now, before the user hears of it.
+        SqliteDb db;
+        data::openLedgerFile(live, db);
+        return copied;
+    }
+    DbError checked = verifyCopy(live, live);
+    if (progress)
+        progress(pages * kCheckShare, pages * kCheckShare);
+    return checked;
+}
+
+} // namespace velmora::backup

@@ -1,0 +1,45 @@
+#include "places.h"
+
+#include "copies.h"
+#include "platform/clock.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace velmora::backup {
+
+QString userDataDirectory(const QProcessEnvironment &env)
+{
+    QString base = env.value(QStringLiteral("XDG_DATA_HOME"));
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+        QString home = env.value(QStringLiteral("HOME"));
+        if (home.isEmpty())
+            home = QDir::homePath();
+        base = home + QStringLiteral("/.local/share");
+    }
+    return QDir::cleanPath(base + QStringLiteral("/velmora-books"));
+}
+
+QString automaticCopiesDirectory(const QProcessEnvironment &env)
+{
+    return backupsDirectory(userDataDirectory(env));
+}
+
+QString safetyCopyDirectory(const QString &chosen, const QProcessEnvironment &env)
+{
+    const QString automatic = automaticCopiesDirectory(env);
+    if (QFileInfo(automatic).isDir())
+        return automatic;
+    return QFileInfo(chosen).absolutePath();
+}
+
+QString proposedBackupPath()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty() || !QFileInfo(dir).isDir())
+        dir = QDir::currentPath();
+    return QDir(dir).filePath(copyFileName(clock().now()));
+}
+
+} // namespace velmora::backup

@@ -1,0 +1,124 @@
+#include "backupmenu.h"
+
+#include "backupdialogs.h"
+#include "backup/places.h"
+#include "backup/restore.h"
+#include "platform/messagebox.h"
+#include "platform/unhandlederror.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace velmora {
+namespace {
+
+using namespace velmora::backup;
+
+const QString kTitle = QStringLiteral("欢迎使用Velmora's Books");
+
+// The ledger the program works on: the file of the connection string, in
+// the working directory.
+QString liveLedger() { return QDir::current().absoluteFilePath(QString::fromUtf16(kLedgerFileName)); }
+
+Progress progressTo(QWidget *window)
+{
+    return [window](qint64 done, qint64 total) { backupDialogs().progress(window, done, total); };
+}
+
+QString cell(const QString &text) { return QStringLiteral("<td>%1</td>").arg(text.toHtmlEscaped()); }
+
+// One column of the side-by-side comparison.
+QStringList column(const LedgerCheck &c)
+{
+    if (!c.healthy())
+        return {QStringLiteral("无法读取"), QString(), QString()};
+    const LedgerSummary &s = c.summary;
+    return {QString::number(s.entries), s.firstDate.isEmpty() ? QStringLiteral("—") : s.firstDate,
+            s.lastDate.isEmpty() ? QStringLiteral("—") : s.lastDate};
+}
+
+QString comparison(const QString &chosen, const LedgerCheck &current, const LedgerCheck &restored)
+{
+    const QStringList rows = {QStringLiteral("帐目数"), QStringLiteral("最早的帐目"), QStringLiteral("最新的帐目")};
+    const QStringList a = column(current), b = column(restored);
+    QString table = QStringLiteral("<table border=\"1\" cellpadding=\"4\" cellspacing=\"0\"><tr><th></th>"
+                                   "<th>当前帐本</th><th>要恢复的帐本</th></tr>");
+    for (int i = 0; i < rows.size(); ++i)
+        table += QStringLiteral("<tr>") + cell(rows[i]) + cell(a[i]) + cell(b[i]) + QStringLiteral("</tr>");
+    table += QStringLiteral("</table>");
+    return QStringLiteral("<p>用 %1 替换当前帐本吗？</p>%2<p>替换前，当前帐本会先备份。</p>")
+        .arg(chosen.toHtmlEscaped(), table);
+}
+
+} // namespace
+
+BackupMenuItems addBackupItems(QMenu *file, QAction *before, QWidget *window)
+{
+    BackupMenuItems items;
+    items.backup = new QAction(QStringLiteral("备份帐本…"), file);
+    items.backup->setObjectName(QStringLiteral("mnuBackup"));
+    items.restore = new QAction(QStringLiteral("恢复帐本…"), file);
+    items.restore->setObjectName(QStringLiteral("mnuRestore"));
+    file->insertAction(before, items.backup);
+    file->insertAction(before, items.restore);
+    QObject::connect(items.backup, &QAction::triggered, window,
+                     [window] { guarded([window] { backupLedgerInteractively(window); }); });
+    QObject::connect(items.restore, &QAction::triggered, window,
+                     [window] { guarded([window] { restoreLedgerInteractively(window); }); });
+    return items;
+}
+
+void backupLedgerInteractively(QWidget *window)
+{
+    const QString path = backupDialogs().saveFileName(window, proposedBackupPath());
+    if (path.isEmpty())
+        return;
+    const QString dest = QFileInfo(path).absoluteFilePath();
+    const bool exists = QFileInfo::exists(dest);
+    if (exists && !backupDialogs().confirm(window, QStringLiteral("<p>%1 已经存在。要替换它吗？</p>").arg(dest.toHtmlEscaped())))
+        return;
+    const auto e = copyLedger(liveLedger(), dest, exists ? Overwrite::Replace : Overwrite::Never, progressTo(window));
+    backupDialogs().progress(window, 1, 1);
+    if (e.failed()) {
+        msgBox(QStringLiteral("帐本没有备份。\n%1").arg(e.description), kTitle, MsgIcon::Critical);
+        return;
+    }
+    msgBox(QStringLiteral("帐本已备份到 %1").arg(dest), kTitle);
+}
+
+void restoreLedgerInteractively(QWidget *window)
+{
+    const QString automatic = automaticCopiesDirectory();
+    const QString start = QFileInfo(automatic).isDir() ? automatic : QFileInfo(proposedBackupPath()).absolutePath();
+    const QString path = backupDialogs().openFileName(window, start);
+    if (path.isEmpty())
+        return;
+    const QString chosen = QFileInfo(path).absoluteFilePath();
+    const QString live = liveLedger();
+    const LedgerCheck restored = checkRestoreSource(chosen, live);
+    if (!restored.healthy()) {
+        msgBox(QStringLiteral("帐本没有恢复。\n%1").arg(restored.error.description), kTitle, MsgIcon::Critical);
+        return;
+    }
+    const LedgerCheck current = checkLedger(live, CheckDepth::Quick, true);
+    if (!backupDialogs().confirm(window, comparison(chosen, current, restored)))
+        return;
+
+    const RestoreResult r = restoreLedger(chosen, live, safetyCopyDirectory(chosen), progressTo(window));
+    backupDialogs().progress(window, 1, 1);
+    QString before;
+    if (!r.safetyCopy.isEmpty())
+        before = QStringLiteral("恢复前的帐本已备份到 %1\n").arg(r.safetyCopy);
+    if (!r.aside.isEmpty())
+        before += QStringLiteral("原来的帐本已损坏，已改名为 %1\n").arg(r.aside);
+    if (r.error.failed()) {
+        msgBox(before + QStringLiteral("帐本没有恢复。\n%1").arg(r.error.description), kTitle, MsgIcon::Critical);
+        return;
+    }
+    msgBox(before + QStringLiteral("帐本已恢复，请重新登录。"), kTitle);
+    backupDialogs().endProgram();
+}
+
+} // namespace velmora

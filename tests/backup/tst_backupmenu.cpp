@@ -1,0 +1,271 @@
+// "备份帐本…" and "恢复帐本…" in the program's File menu, as a signed-in
+// user meets them: the proposed name, the question before replacing a
+// file, the boxes, the side-by-side confirmation, the copy of the current
+// ledger named in the last box, and the end of the program. Also the
+// damaged-ledger message at sign-in, which names velmora-backup.
+#include "appfixture.h"
+#include "backupfixture.h"
+#include "shell/backupdialogs.h"
+#include "shell/mdiform1.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+// Answers the dialogs as the test says and records what they were shown.
+class ScriptedDialogs final : public BackupDialogs {
+public:
+    ScriptedDialogs() { setBackupDialogs(this); }
+    ~ScriptedDialogs() override { setBackupDialogs(nullptr); }
+
+    QString saveFileName(QWidget *, const QString &proposed) override
+    {
+        proposedPath = proposed;
+        return fileToGive.isNull() ? proposed : fileToGive;
+    }
+    QString openFileName(QWidget *, const QString &dir) override
+    {
+        openedIn = dir;
+        return fileToGive;
+    }
+    bool confirm(QWidget *, const QString &richText) override
+    {
+        questions << richText;
+        return answer;
+    }
+    void progress(QWidget *, qint64 done, qint64 total) override { lastProgress = {done, total}; }
+    void endProgram() override { ++ended; }
+
+    QString fileToGive;
+    bool answer = true;
+    QString proposedPath, openedIn;
+    QStringList questions;
+    QPair<qint64, qint64> lastProgress{-1, -1};
+    int ended = 0;
+};
+
+// A home of its own, so that the documents folder and the launcher's
+// folder are the test's.
+struct Home {
+    QTemporaryDir dir;
+    QByteArray oldHome = qgetenv("HOME"), oldData = qgetenv("XDG_DATA_HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    Home()
+    {
+        qputenv("HOME", QFile::encodeName(dir.path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(".local/share")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(".config")));
+        QDir().mkpath(dir.filePath("Documents"));
+    }
+    ~Home()
+    {
+        qputenv("HOME", oldHome);
+        oldData.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", oldData);
+        oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+    QString path(const QString &rel) const { return dir.filePath(rel); }
+};
+
+void choose(const char *item)
+{
+    auto *main = qobject_cast<MDIForm1 *>(forms().find(formName(kMDIForm1)));
+    QVERIFY(main);
+    QAction *a = main->findChild<QAction *>(item);
+    QVERIFY(a);
+    QVERIFY(main->mnuFile->actions().indexOf(a) < main->mnuFile->actions().indexOf(main->mnuFileSep));
+    a->trigger();
+}
+
+} // namespace
+
+class TstBackupMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void backupToTheProposedFile();
+    void replacingAFileIsAskedFirst();
+    void backupFailureLeavesNothing();
+    void restoreComparesBacksUpAndEnds_data();
+    void restoreComparesBacksUpAndEnds();
+    void restoreRefusesBadFiles_data();
+    void restoreRefusesBadFiles();
+    void restoreCancelledChangesNothing();
+    void damagedLedgerAtSignInNamesTheTool();
+};
+
+void TstBackupMenu::backupToTheProposedFile()
+{
+    Home home;
+    AppFixture app;
+    ScriptedDialogs dialogs;
+    app.signIn("admin", "123");
+    choose("mnuBackup");
+    const QString expected = home.path("Documents/ace_ini-20261212-123000.ycd");
+    QCOMPARE(dialogs.proposedPath, expected);
+    QVERIFY(dialogs.questions.isEmpty());
+    QCOMPARE(app.boxes.texts(), QStringList{"帐本已备份到 " + expected});
+    QCOMPARE(app.boxes.boxes[0].title, QString("欢迎使用Velmora's Books"));
+    QCOMPARE(ledgerContent(expected), ledgerContent(app.dir.ledgerPath()));
+    QVERIFY(dialogs.lastProgress.first == dialogs.lastProgress.second);
+}
+
+void TstBackupMenu::replacingAFileIsAskedFirst()
+{
+    Home home;
+    AppFixture app;
+    ScriptedDialogs dialogs;
+    app.signIn("admin", "123");
+    const QString target = home.path("Documents/old.ycd");
+    QFile f(target);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("keep me");
+    f.close();
+    dialogs.fileToGive = target;
+
+    dialogs.answer = false;
+    choose("mnuBackup");
+    QCOMPARE(dialogs.questions.size(), 1);
+    QVERIFY2(dialogs.questions[0].contains("已经存在"), qPrintable(dialogs.questions[0]));
+    QVERIFY(app.boxes.boxes.isEmpty());
+    QCOMPARE(fileBytes(target), QByteArray("keep me"));
+
+    dialogs.answer = true;
+    choose("mnuBackup");
+    QCOMPARE(app.boxes.texts(), QStringList{"帐本已备份到 " + target});
+    QCOMPARE(ledgerContent(target), ledgerContent(app.dir.ledgerPath()));
+}
+
+void TstBackupMenu::backupFailureLeavesNothing()
+{
+    Home home;
+    AppFixture app;
+    ScriptedDialogs dialogs;
+    app.signIn("admin", "123");
+    QFile f(home.path("Documents/notes.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    dialogs.fileToGive = home.path("Documents/notes.txt/copy.ycd");
+    choose("mnuBackup");
+    QCOMPARE(app.boxes.boxes.size(), 1);
+    QCOMPARE(app.boxes.boxes[0].icon, MsgIcon::Critical);
+    QVERIFY2(app.boxes.boxes[0].text.startsWith("帐本没有备份。"), qPrintable(app.boxes.boxes[0].text));
+    QCOMPARE(filesIn(home.path("Documents")), QStringList{"notes.txt"});
+}
+
+void TstBackupMenu::restoreComparesBacksUpAndEnds_data()
+{
+    QTest::addColumn<bool>("launcherFolder");
+    QTest::newRow("beside the chosen file") << false;
+    QTest::newRow("in the launcher's folder") << true;
+}
+
+void TstBackupMenu::restoreComparesBacksUpAndEnds()
+{
+    QFETCH(bool, launcherFolder);
+    Home home;
+    AppFixture app;
+    ScriptedDialogs dialogs;
+    const QString copies = home.path(".local/share/velmora-books/backups");
+    if (launcherFolder)
+        QVERIFY(QDir().mkpath(copies));
+    execFile(app.dir.ledgerPath(), "insert into BK_Books(bTitle, bMoney, bDate, bAddress, bLevel) values"
+                                   "('午饭', 25, '2026-12-01 12:00:00', '食堂', '支出'),"
+                                   "('工资', 900, '2026-12-10 09:00:00', '', '收入')");
+    const QString before = ledgerContent(app.dir.ledgerPath());
+    const QString chosen = home.path("Documents/ace_ini-20250101-080000.ycd");
+    makeLedger(chosen, 42, "new");
+    app.signIn("admin", "123");
+    dialogs.fileToGive = chosen;
+
+    choose("mnuRestore");
+    QCOMPARE(dialogs.openedIn, launcherFolder ? copies : home.path("Documents"));
+    QCOMPARE(dialogs.questions.size(), 1);
+    const QString q = dialogs.questions[0];
+    for (const char *part : {"当前帐本", "要恢复的帐本", "<td>2</td>", "<td>42</td>", "2026-12-01 12:00:00",
+                             "2026-12-10 09:00:00", "2020-01-01 12:00:00", "2020-02-11 12:00:00"})
+        QVERIFY2(q.contains(QString::fromUtf8(part)), qPrintable(q + " lacks " + part));
+
+    const QString safety = (launcherFolder ? copies : home.path("Documents")) + "/ace_ini-20261212-123000.ycd";
+    QCOMPARE(app.boxes.texts(), QStringList{"恢复前的帐本已备份到 " + safety + "\n帐本已恢复，请重新登录。"});
+    QCOMPARE(dialogs.ended, 1);
+    QCOMPARE(ledgerContent(safety), before);
+    QCOMPARE(ledgerContent(app.dir.ledgerPath()), ledgerContent(chosen));
+}
+
+void TstBackupMenu::restoreRefusesBadFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("not a ledger") << "text";
+    QTest::newRow("damaged") << "damaged";
+    QTest::newRow("the live ledger") << "live";
+}
+
+void TstBackupMenu::restoreRefusesBadFiles()
+{
+    QFETCH(QString, kind);
+    Home home;
+    AppFixture app;
+    ScriptedDialogs dialogs;
+    app.signIn("admin", "123");
+    QString chosen = home.path("Documents/chosen.ycd");
+    if (kind == "text") {
+        QFile f(chosen);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(6000, 't'));
+    } else if (kind == "damaged") {
+        makeLedger(chosen, 300, "new");
+        damageLedger(chosen);
+    } else {
+        chosen = app.dir.ledgerPath();
+    }
+    const QByteArray before = fileBytes(app.dir.ledgerPath());
+    dialogs.fileToGive = chosen;
+
+    choose("mnuRestore");
+    QVERIFY(dialogs.questions.isEmpty());
+    QCOMPARE(app.boxes.boxes.size(), 1);
+    QCOMPARE(app.boxes.boxes[0].icon, MsgIcon::Critical);
+    QVERIFY2(app.boxes.boxes[0].text.startsWith("帐本没有恢复。"), qPrintable(app.boxes.boxes[0].text));
+    QCOMPARE(dialogs.ended, 0);
+    QCOMPARE(fileBytes(app.dir.ledgerPath()), before);
+    QVERIFY(app.form(kMDIForm1));
+}
+
+void TstBackupMenu::restoreCancelledChangesNothing()
+{
+    Home home;
+    AppFixture app;
+    ScriptedDialogs dialogs;
+    app.signIn("admin", "123");
+    const QByteArray before = fileBytes(app.dir.ledgerPath());
+    choose("mnuRestore"); // the open dialog cancelled
+    dialogs.fileToGive = home.path("Documents/chosen.ycd");
+    makeLedger(dialogs.fileToGive, 3, "new");
+    dialogs.answer = false;
+    choose("mnuRestore"); // the confirmation cancelled
+    QCOMPARE(dialogs.questions.size(), 1);
+    QVERIFY(app.boxes.boxes.isEmpty());
+    QCOMPARE(dialogs.ended, 0);
+    QCOMPARE(fileBytes(app.dir.ledgerPath()), before);
+    QCOMPARE(filesIn(home.path("Documents")), QStringList{"chosen.ycd"});
+}
+
+void TstBackupMenu::damagedLedgerAtSignInNamesTheTool()
+{
+    AppFixture app;
+    // A sync tool wrote over the start of the file.
+    QFile f(app.dir.ledgerPath());
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    f.write(QByteArray(512, 'S'));
+    f.close();
+    app.signIn("admin", "123");
+    QCOMPARE(app.boxes.boxes.size(), 1);
+    QVERIFY2(app.boxes.boxes[0].text.contains("velmora-backup restore"), qPrintable(app.boxes.boxes[0].text));
+}
+
+QTEST_MAIN(TstBackupMenu)
+#include "tst_backupmenu.moc"

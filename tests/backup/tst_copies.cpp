@@ -1,0 +1,187 @@
+// The launcher's automatic copies over many simulated days: one a day at
+// most, none when the ledger did not change, the newest 7 daily, 4 weekly
+// and 12 monthly kept, nothing thinned when the new copy failed, and the
+// newest copy that passes its check found past a damaged one.
+#include "backup/copies.h"
+#include "backupfixture.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace velmora;
+using namespace velmora::backup;
+using namespace velmora::test;
+
+namespace {
+
+QStringList names(const QList<CopyInfo> &copies)
+{
+    QStringList out;
+    for (const CopyInfo &c : copies)
+        out << QFileInfo(c.path).fileName();
+    return out;
+}
+
+void addEntry(const QString &ledger, const QString &title)
+{
+    execFile(ledger, QStringLiteral("insert into BK_Books(bTitle, bMoney, bDate, bAddress, bLevel) "
+                                    "values('%1', 1, '2026-01-01 00:00:00', '', '收入')")
+                         .arg(title));
+}
+
+} // namespace
+
+class TstCopies : public QObject {
+    Q_OBJECT
+private slots:
+    void thinningOver400Days();
+    void oncePerDayAndOnlyWhenChanged();
+    void failedCopyThinsNothing();
+    void newestGoodCopySkipsDamagedOnes();
+};
+
+void TstCopies::thinningOver400Days()
+{
+    QTemporaryDir dir;
+    const QString ledger = dir.filePath("ace_ini.ycd");
+    const QString copies = backupsDirectory(dir.path());
+    makeLedger(ledger, 5, "old");
+    FixedClock clock(QDateTime(QDate(2025, 1, 1), QTime(8, 15, 0)));
+
+    for (int day = 0; day < 400; ++day) {
+        clock.time = QDateTime(QDate(2025, 1, 1).addDays(day), QTime(8, 15, 0));
+        addEntry(ledger, QStringLiteral("day%1").arg(day));
+        const AutoCopyResult r = makeAutomaticCopy(ledger, copies);
+        QVERIFY2(r.kind == AutoCopyResult::Made, qPrintable(r.error.description));
+        const QList<CopyInfo> now = listCopies(copies);
+        QVERIFY(now.size() <= kKeepDaily + kKeepWeekly + kKeepMonthly);
+        QCOMPARE(now.first().path, r.path);
+    }
+    QCOMPARE(clock.time.date(), QDate(2026, 2, 4)); // a Wednesday
+
+    const QStringList expected = {
+        // the newest seven days
+        "ace_ini-20260204-081500.ycd", "ace_ini-20260203-081500.ycd", "ace_ini-20260202-081500.ycd",
+        "ace_ini-20260201-081500.ycd", "ace_ini-20260131-081500.ycd", "ace_ini-20260130-081500.ycd",
+        "ace_ini-20260129-081500.ycd",
+        // the Sundays ending the two weeks before (the newer two weeks are
+        // already held by the days)
+        "ace_ini-20260125-081500.ycd", "ace_ini-20260118-081500.ycd",
+        // the last day of each month back to March 2025 (February 2026 and
+        // January 2026 are already held)
+        "ace_ini-20251231-081500.ycd", "ace_ini-20251130-081500.ycd", "ace_ini-20251031-081500.ycd",
+        "ace_ini-20250930-081500.ycd", "ace_ini-20250831-081500.ycd", "ace_ini-20250731-081500.ycd",
+        "ace_ini-20250630-081500.ycd", "ace_ini-20250531-081500.ycd", "ace_ini-20250430-081500.ycd",
+        "ace_ini-20250331-081500.ycd"};
+    QCOMPARE(names(listCopies(copies)), expected);
+    QCOMPARE(filesIn(copies), [&] { QStringList s = expected; s.sort(); return s; }());
+    // Each copy is the ledger of its day.
+    QCOMPARE(queryFile(copies + "/ace_ini-20250331-081500.ycd", "select max(ID) - 5, count(*) - 5 from BK_Books"),
+             (QList<QStringList>{{"90", "90"}}));
+    QCOMPARE(QFile::permissions(copies) & 0x0077, QFile::Permissions());
+}
+
+void TstCopies::oncePerDayAndOnlyWhenChanged()
+{
+    QTemporaryDir dir;
+    const QString ledger = dir.filePath("ace_ini.ycd");
+    const QString copies = backupsDirectory(dir.path());
+    makeLedger(ledger, 50, "old");
+    FixedClock clock(QDateTime(QDate(2026, 3, 1), QTime(7, 0, 0)));
+
+    QCOMPARE(makeAutomaticCopy(ledger, copies).kind, AutoCopyResult::Made);
+    addEntry(ledger, "later that day");
+    clock.time = clock.time.addSecs(3600 * 12);
+    QCOMPARE(makeAutomaticCopy(ledger, copies).kind, AutoCopyResult::AlreadyToday);
+    clock.time = clock.time.addDays(1);
+    QCOMPARE(makeAutomaticCopy(ledger, copies).kind, AutoCopyResult::Made);
+    // Unchanged for a week: no new copies, and the old ones stay.
+    for (int i = 0; i < 7; ++i) {
+        clock.time = clock.time.addDays(1);
+        QCOMPARE(makeAutomaticCopy(ledger, copies).kind, AutoCopyResult::Unchanged);
+    }
+    QCOMPARE(names(listCopies(copies)), (QStringList{"ace_ini-20260302-190000.ycd", "ace_ini-20260301-070000.ycd"}));
+    // A change as small as one amount makes a copy again; the hidden rest
+    // of a copy killed days ago goes with it, one being written now stays.
+    const QString stale = copies + "/.ace_ini-20260305-070000.ycd.partial-Ab12Cd";
+    const QString fresh = copies + "/.ace_ini-20260309-070000.ycd.partial-Xy34Zw";
+    for (const QString &p : {stale, fresh}) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("half");
+    }
+    QFile old(stale);
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(7, 0)), QFileDevice::FileModificationTime));
+    old.close();
+    QFile now(fresh);
+    QVERIFY(now.open(QIODevice::ReadWrite));
+    QVERIFY(now.setFileTime(clock.time.addSecs(-60), QFileDevice::FileModificationTime));
+    now.close();
+    execFile(ledger, "update BK_Books set bMoney = 2 where ID = 7");
+    QCOMPARE(makeAutomaticCopy(ledger, copies).kind, AutoCopyResult::Made);
+    QCOMPARE(listCopies(copies).size(), 3);
+    QVERIFY(!QFile::exists(stale));
+    QVERIFY(QFile::exists(fresh));
+}
+
+void TstCopies::failedCopyThinsNothing()
+{
+    QTemporaryDir dir;
+    const QString ledger = dir.filePath("ace_ini.ycd");
+    const QString copies = backupsDirectory(dir.path());
+    makeLedger(ledger, 20000, "old");
+    FixedClock clock(QDateTime(QDate(2026, 1, 1), QTime(7, 0, 0)));
+    // Thirty days of copies the thinning has not seen yet.
+    QVERIFY(QDir().mkpath(copies));
+    for (int d = 0; d < 30; ++d)
+        QVERIFY(QFile::copy(ledger, copies + "/" + copyFileName(clock.time.addDays(-30 + d))));
+    const QStringList before = filesIn(copies);
+    addEntry(ledger, "new");
+
+    // A disk that fills up halfway through the copy.
+    const qint64 size = QFileInfo(ledger).size();
+    rlimit old {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = rlim_t(size / 2);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const AutoCopyResult r = makeAutomaticCopy(ledger, copies);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(r.kind, AutoCopyResult::Failed);
+    QVERIFY(!r.error.description.isEmpty());
+    QCOMPARE(filesIn(copies), before);
+
+    QCOMPARE(makeAutomaticCopy(ledger, copies).kind, AutoCopyResult::Made);
+    // 1 January and six December days, plus the Sundays 21 and 14 December.
+    QCOMPARE(listCopies(copies).size(), 7 + 2);
+}
+
+void TstCopies::newestGoodCopySkipsDamagedOnes()
+{
+    QTemporaryDir dir;
+    QVERIFY(!newestGoodCopy(dir.filePath("none")));
+    makeLedger(dir.filePath("ace_ini-20260101-080000.ycd"), 10, "oldest");
+    makeLedger(dir.filePath("ace_ini-20260102-080000.ycd"), 20, "good");
+    makeLedger(dir.filePath("ace_ini-20260103-080000.ycd"), 300, "damaged");
+    damageLedger(dir.filePath("ace_ini-20260103-080000.ycd"));
+    makeLedger(dir.filePath("photo-20260104-080000.ycd"), 30, "not a copy");
+
+    const auto good = newestGoodCopy(dir.path());
+    QVERIFY(good);
+    QCOMPARE(QFileInfo(good->copy.path).fileName(), QString("ace_ini-20260102-080000.ycd"));
+    QCOMPARE(good->copy.made, QDateTime(QDate(2026, 1, 2), QTime(8, 0)));
+    QCOMPARE(good->summary.entries, 20);
+    QCOMPARE(good->summary.firstDate, QString("2020-01-01 12:00:00"));
+    QCOMPARE(good->summary.lastDate, QString("2020-01-20 12:00:00"));
+}
+
+QTEST_GUILESS_MAIN(TstCopies)
+#include "tst_copies.moc"

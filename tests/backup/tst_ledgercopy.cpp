@@ -1,0 +1,310 @@
+// Backup and restore in the library: the copy is the ledger and is checked
+// before it counts, nothing is ever overwritten unasked, a failure leaves
+// nothing behind, a bad chosen file changes nothing, the current ledger is
+// copied away (or a damaged one renamed aside, byte for byte) before a
+// restore, and a copy made while another program writes holds every entry
+// committed before it began.
+#include "backup/copies.h"
+#include "backup/restore.h"
+#include "backupfixture.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include "data/sqlitehandles.h"
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace velmora;
+using namespace velmora::backup;
+using namespace velmora::test;
+
+class TstLedgerCopy : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void backupIsTheLedgerAndOwnerOnly();
+    void existingFileIsReplacedOnlyWhenAsked();
+    void unwritableDestinationLeavesNothing_data();
+    void unwritableDestinationLeavesNothing();
+    void badChosenFileChangesNothing_data();
+    void badChosenFileChangesNothing();
+    void restoreCopiesTheCurrentLedgerFirst();
+    void restoreOverDamagedOrMissingLedger_data();
+    void restoreOverDamagedOrMissingLedger();
+    void backupDuringAnotherProgramsWrites();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<FixedClock> clock_;
+    QString path(const QString &name) const { return dir_->filePath(name); }
+};
+
+void TstLedgerCopy::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    clock_.reset();
+    clock_ = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 5)));
+}
+
+void TstLedgerCopy::backupIsTheLedgerAndOwnerOnly()
+{
+    makeLedger(path("ace_ini.ycd"), 500, "old");
+    QList<qint64> steps;
+    const auto e = copyLedger(path("ace_ini.ycd"), path("copy.ycd"), Overwrite::Never,
+                              [&](qint64 done, qint64 total) { steps << done << total; });
+    QVERIFY2(!e.failed(), qPrintable(e.description));
+    QCOMPARE(ledgerContent(path("copy.ycd")), ledgerContent(path("ace_ini.ycd")));
+    QCOMPARE(queryFile(path("copy.ycd"), "select uID from Sys_User"), (QList<QStringList>{{"admin"}}));
+    QVERIFY(checkLedger(path("copy.ycd"), CheckDepth::Full).healthy());
+    QCOMPARE(QFile::permissions(path("copy.ycd")) & 0x0077, QFile::Permissions());
+    QVERIFY(!steps.isEmpty());
+    QCOMPARE(steps.at(steps.size() - 2), steps.last()); // ends with the copy checked and in place
+    QVERIFY(steps.size() >= 4 && steps.at(steps.size() - 4) < steps.last());
+    QCOMPARE(filesIn(dir_->path()), (QStringList{"ace_ini.ycd", "copy.ycd"}));
+}
+
+void TstLedgerCopy::existingFileIsReplacedOnlyWhenAsked()
+{
+    makeLedger(path("ace_ini.ycd"), 10, "new");
+    QFile other(path("copy.ycd"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("my holiday notes");
+    other.close();
+
+    const auto refused = copyLedger(path("ace_ini.ycd"), path("copy.ycd"), Overwrite::Never);
+    QVERIFY(refused.failed());
+    QVERIFY2(refused.description.contains("已经存在"), qPrintable(refused.description));
+    QCOMPARE(fileBytes(path("copy.ycd")), QByteArray("my holiday notes"));
+
+    const auto replaced = copyLedger(path("ace_ini.ycd"), path("copy.ycd"), Overwrite::Replace);
+    QVERIFY2(!replaced.failed(), qPrintable(replaced.description));
+    QCOMPARE(ledgerContent(path("copy.ycd")), ledgerContent(path("ace_ini.ycd")));
+
+    // Not even with permission may the ledger overwrite itself.
+    const QByteArray before = fileBytes(path("ace_ini.ycd"));
+    QVERIFY(copyLedger(path("ace_ini.ycd"), path("ace_ini.ycd"), Overwrite::Replace).failed());
+    QCOMPARE(fileBytes(path("ace_ini.ycd")), before);
+    QCOMPARE(filesIn(dir_->path()), (QStringList{"ace_ini.ycd", "copy.ycd"}));
+}
+
+void TstLedgerCopy::unwritableDestinationLeavesNothing_data()
+{
+    QTest::addColumn<QString>("dest");
+    // The tests run as root, who may write anywhere the permissions say
+    // no: these places fail for everyone.
+    QTest::newRow("under a regular file") << "notes.txt/copy.ycd";
+    QTest::newRow("folder missing") << "no/such/folder/copy.ycd";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a device") << "/dev/full";
+}
+
+void TstLedgerCopy::unwritableDestinationLeavesNothing()
+{
+    QFETCH(QString, dest);
+    makeLedger(path("ace_ini.ycd"), 10, "old");
+    QFile notes(path("notes.txt"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    QVERIFY(QDir().mkpath(path("folder")));
+    const QStringList before = filesIn(dir_->path());
+
+    const auto e = copyLedger(path("ace_ini.ycd"), dest.startsWith('/') ? dest : path(dest), Overwrite::Never);
+    QVERIFY(e.failed());
+    QVERIFY(!e.description.isEmpty());
+    QCOMPARE(filesIn(dir_->path()), before);
+    QVERIFY(QDir(path("folder")).isEmpty());
+}
+
+void TstLedgerCopy::badChosenFileChangesNothing_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("text file") << "notes.ycd" << "不是帐本数据库";
+    QTest::newRow("damaged ledger") << "damaged.ycd" << "损坏";
+    QTest::newRow("other database") << "other.ycd" << "不是本程序能打开的帐本";
+    QTest::newRow("missing") << "gone.ycd" << "找不到";
+    QTest::newRow("the live ledger") << "ace_ini.ycd" << "就是当前的帐本";
+    QTest::newRow("the live ledger by a link") << "link.ycd" << "就是当前的帐本";
+}
+
+void TstLedgerCopy::badChosenFileChangesNothing()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, reason);
+    makeLedger(path("ace_ini.ycd"), 20, "old");
+    QFile notes(path("notes.ycd"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray(8192, 'n'));
+    notes.close();
+    makeLedger(path("damaged.ycd"), 300, "new");
+    damageLedger(path("damaged.ycd"));
+    execFile(path("other.ycd"), "create table Photos(id integer primary key, name text)");
+    QVERIFY(QFile::link(path("ace_ini.ycd"), path("link.ycd")));
+    QVERIFY(QDir().mkpath(path("safety")));
+    const QByteArray before = fileBytes(path("ace_ini.ycd"));
+    const QStringList files = filesIn(dir_->path());
+
+    const RestoreResult r = restoreLedger(path(chosen), path("ace_ini.ycd"), path("safety"));
+    QVERIFY(r.error.failed());
+    QVERIFY2(r.error.description.contains(reason), qPrintable(r.error.description));
+    QVERIFY(r.safetyCopy.isEmpty());
+    QCOMPARE(fileBytes(path("ace_ini.ycd")), before);
+    QCOMPARE(filesIn(dir_->path()), files);
+    QVERIFY(QDir(path("safety")).isEmpty());
+}
+
+void TstLedgerCopy::restoreCopiesTheCurrentLedgerFirst()
+{
+    makeLedger(path("ace_ini.ycd"), 50, "old");
+    makeLedger(path("chosen.ycd"), 2000, "new");
+    QVERIFY(QDir().mkpath(path("safety")));
+    const QString oldContent = ledgerContent(path("ace_ini.ycd"));
+    const QByteArray chosenBytes = fileBytes(path("chosen.ycd"));
+
+    const RestoreResult r = restoreLedger(path("chosen.ycd"), path("ace_ini.ycd"), path("safety"));
+    QVERIFY2(!r.error.failed(), qPrintable(r.error.description));
+    QCOMPARE(r.safetyCopy, path("safety/ace_ini-20261212-093005.ycd"));
+    QCOMPARE(ledgerContent(r.safetyCopy), oldContent);
+    QCOMPARE(ledgerContent(path("ace_ini.ycd")), ledgerContent(path("chosen.ycd")));
+    QVERIFY(checkLedger(path("ace_ini.ycd"), CheckDepth::Full).healthy());
+    QCOMPARE(fileBytes(path("chosen.ycd")), chosenBytes);
+    QVERIFY(!QFile::exists(path("ace_ini.ycd-journal")));
+
+    // Back the other way, shrinking the file, in the same second: a second
+    // safety copy beside the first, never over it.
+    const RestoreResult back = restoreLedger(r.safetyCopy, path("ace_ini.ycd"), path("safety"));
+    QVERIFY2(!back.error.failed(), qPrintable(back.error.description));
+    QCOMPARE(back.safetyCopy, path("safety/ace_ini-20261212-093005-2.ycd"));
+    QCOMPARE(ledgerContent(path("ace_ini.ycd")), oldContent);
+    QVERIFY(checkLedger(path("ace_ini.ycd"), CheckDepth::Full).healthy());
+}
+
+void TstLedgerCopy::restoreOverDamagedOrMissingLedger_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("damaged") << "damaged";
+    QTest::newRow("not a database") << "garbage";
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("missing, its journal left") << "journal";
+}
+
+void TstLedgerCopy::restoreOverDamagedOrMissingLedger()
+{
+    QFETCH(QString, state);
+    makeLedger(path("chosen.ycd"), 100, "new");
+    QByteArray damaged;
+    if (state == "damaged" || state == "garbage") {
+        makeLedger(path("ace_ini.ycd"), 300, "old");
+        if (state == "garbage") {
+            QFile f(path("ace_ini.ycd"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(5000, 'z'));
+        } else {
+            damageLedger(path("ace_ini.ycd"));
+        }
+        damaged = fileBytes(path("ace_ini.ycd"));
+    }
+    QByteArray journal;
+    if (state == "journal") {
+        // A writer that died in the middle of a transaction leaves a hot
+        // journal; then the ledger itself is lost. Played into the restored
+        // file, that journal would mix old pages into it.
+        makeLedger(path("ace_ini.ycd"), 3000, "old");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            data::SqliteDb db;
+            db.open(QFile::encodeName(path("ace_ini.ycd")), SQLITE_OPEN_READWRITE);
+            sqlite3_exec(db.get(), "PRAGMA cache_size=2; BEGIN; UPDATE BK_Books SET bTitle = 'mix';", nullptr, nullptr, nullptr);
+            ::_exit(0); // no commit, no rollback, nothing closed
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        journal = fileBytes(path("ace_ini.ycd-journal"));
+        QVERIFY(journal.size() > 512);
+        QVERIFY(QFile::remove(path("ace_ini.ycd")));
+    }
+
+    const RestoreResult r = restoreLedger(path("chosen.ycd"), path("ace_ini.ycd"), dir_->path());
+    QVERIFY2(!r.error.failed(), qPrintable(r.error.description));
+    QVERIFY(r.safetyCopy.isEmpty());
+    QCOMPARE(ledgerContent(path("ace_ini.ycd")), ledgerContent(path("chosen.ycd")));
+    QVERIFY(checkLedger(path("ace_ini.ycd"), CheckDepth::Full, true).healthy());
+    QCOMPARE(ledgerContent(path("ace_ini.ycd")), ledgerContent(path("chosen.ycd")));
+    if (state == "missing") {
+        QVERIFY(r.aside.isEmpty());
+    } else if (state == "journal") {
+        QCOMPARE(r.aside, path("ace_ini.ycd.damaged-20261212-093005-journal"));
+        QCOMPARE(fileBytes(r.aside), journal);
+    } else {
+        QCOMPARE(r.aside, path("ace_ini.ycd.damaged-20261212-093005"));
+        QCOMPARE(fileBytes(r.aside), damaged);
+    }
+    QVERIFY(!QFile::exists(path("ace_ini.ycd-journal")));
+}
+
+void TstLedgerCopy::backupDuringAnotherProgramsWrites()
+{
+    // A ledger big enough that the copy overlaps the writer's statements.
+    TempWorkDir work;
+    makeLedger(work.ledgerPath(), 60000, "old");
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::SeparateChannels);
+    writer.start(QStringLiteral(VELMORA_LEDGERWRITER), {work.path(), "0", "3000", "w"});
+    QVERIFY(writer.waitForStarted());
+
+    QSet<qint64> ackedBefore;
+    QByteArray pending;
+    auto readAcks = [&](QSet<qint64> &into) {
+        pending += writer.readAllStandardOutput();
+        qsizetype nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(nl);
+            pending.remove(0, nl + 1);
+            QVERIFY2(!line.startsWith("err"), line.constData());
+            if (line.startsWith("ack "))
+                into.insert(line.mid(4).toLongLong());
+        }
+    };
+    while (ackedBefore.size() < 300 && writer.state() == QProcess::Running) {
+        writer.waitForReadyRead(5000);
+        readAcks(ackedBefore);
+    }
+    QVERIFY(ackedBefore.size() >= 300);
+
+    const auto e = copyLedger(work.ledgerPath(), work.path() + "/copy.ycd", Overwrite::Never);
+    QVERIFY2(!e.failed(), qPrintable(e.description));
+    // The writer goes on once the copy has let go of the ledger.
+    QSet<qint64> ackedAfter;
+    while (ackedAfter.size() < 30 && writer.state() == QProcess::Running) {
+        writer.waitForReadyRead(5000);
+        readAcks(ackedAfter);
+    }
+    QVERIFY2(ackedAfter.size() >= 30, "the writer never wrote after the copy");
+    writer.kill();
+    writer.waitForFinished();
+
+    QVERIFY(checkLedger(work.path() + "/copy.ycd", CheckDepth::Full).healthy());
+    QSet<QString> titles;
+    for (const QStringList &row : queryFile(work.path() + "/copy.ycd", "select bTitle from BK_Books where bTitle like 'w%'"))
+        titles.insert(row.value(0));
+    // Odd slots are never deleted: every one inserted before the copy began
+    // is in it.
+    int checked = 0;
+    for (qint64 n : ackedBefore) {
+        if (n % 3 == 0 && (n / 3) % 2 == 1) {
+            QVERIFY2(titles.contains(QStringLiteral("w%1").arg(n / 3)), qPrintable(QString::number(n)));
+            ++checked;
+        }
+    }
+    QVERIFY(checked >= 40);
+    QCOMPARE(queryFile(work.path() + "/copy.ycd", "select count(*) from BK_Books where bTitle = 'old'").value(0).value(0),
+             QString("60000"));
+}
+
+QTEST_GUILESS_MAIN(TstLedgerCopy)
+#include "tst_ledgercopy.moc"
