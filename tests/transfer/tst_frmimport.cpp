@@ -142,7 +142,9 @@ void TstFrmImport::menuItemsAboveTheSeparator()
     const QList<QAction *> items = main_->mnuFile->actions();
     QCOMPARE(items.at(0)->text(), QStringLiteral("导入帐单…"));
     QCOMPARE(items.at(1)->text(), QStringLiteral("导出帐目…"));
-    QCOMPARE(items.indexOf(main_->mnuFileSep), 2);
+    // The ledger's backup items follow the transfer items; the separator and
+    // "退出" stay last.
+    QCOMPARE(items.at(items.size() - 2), main_->mnuFileSep);
     QCOMPARE(items.last(), main_->mnuExit);
     // Cancelling the file dialog opens nothing.
     dialogs_->bill.clear();
