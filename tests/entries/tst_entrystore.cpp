@@ -130,9 +130,10 @@ void TstEntryStore::deleteRemovesOnlyThatRow()
     QVERIFY(!fx_->browserOpen());
 }
 
-// Amounts that are no plain number, and entry numbers that are empty, never
-// reach the ledger: the statement routine's own box says why, then the
-// editor resets and returns to adding mode as after any statement.
+// Amounts that are no plain number or too large to store, and entry
+// numbers that are empty, never reach the ledger: the statement routine's
+// own box says why, and the editor keeps what was typed, its mode and the
+// open browser, so that the entry can be mended and sent again.
 void TstEntryStore::badNumbersAreRefused_data()
 {
     QTest::addColumn<QString>("button");
@@ -140,15 +141,20 @@ void TstEntryStore::badNumbersAreRefused_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("mentions");
-    QTest::newRow("blanks") << "Command1" << false << "" << "   " << "金额“   ”";
-    QTest::newRow("letters") << "Command1" << false << "" << "abc" << "金额“abc”";
-    QTest::newRow("injection") << "Command1" << false << "" << "1;delete from BK_Books" << "1;delete from BK_Books";
-    QTest::newRow("NaN") << "Command1" << false << "" << "NaN" << "“NaN”";
-    QTest::newRow("hex") << "Command1" << false << "" << "0x10" << "“0x10”";
-    QTest::newRow("subnormal") << "Command1" << false << "" << "1e-320" << "“1e-320”";
-    QTest::newRow("letters, modifying") << "Command1" << true << "1" << "x1" << "金额“x1”";
-    QTest::newRow("submit, empty ID") << "Command1" << true << "" << "5" << "编号“”";
-    QTest::newRow("delete, empty ID") << "Command2" << true << "" << "5" << "编号“”";
+    QTest::addColumn<QString>("why");
+    const QString nan = QStringLiteral("不是有效的数字"), big = QStringLiteral("太大");
+    QTest::newRow("blanks") << "Command1" << false << "" << "   " << "金额“   ”" << nan;
+    QTest::newRow("letters") << "Command1" << false << "" << "abc" << "金额“abc”" << nan;
+    QTest::newRow("injection") << "Command1" << false << "" << "1;delete from BK_Books" << "1;delete from BK_Books" << nan;
+    QTest::newRow("NaN") << "Command1" << false << "" << "NaN" << "“NaN”" << nan;
+    QTest::newRow("hex") << "Command1" << false << "" << "0x10" << "“0x10”" << nan;
+    QTest::newRow("subnormal") << "Command1" << false << "" << "1e-320" << "“1e-320”" << nan;
+    QTest::newRow("1e308") << "Command1" << false << "" << "1e308" << "金额“1e308”" << big;
+    QTest::newRow("-1e15") << "Command1" << false << "" << "-1e15" << "金额“-1e15”" << big;
+    QTest::newRow("1e15, modifying") << "Command1" << true << "1" << "1000000000000000" << "“1000000000000000”" << big;
+    QTest::newRow("letters, modifying") << "Command1" << true << "1" << "x1" << "金额“x1”" << nan;
+    QTest::newRow("submit, empty ID") << "Command1" << true << "" << "5" << "编号“”" << nan;
+    QTest::newRow("delete, empty ID") << "Command2" << true << "" << "5" << "编号“”" << nan;
 }
 
 void TstEntryStore::badNumbersAreRefused()
@@ -168,6 +174,9 @@ void TstEntryStore::badNumbersAreRefused()
     }
     fx_->type(fx_->edit("Text1"), "t");
     fx_->type(fx_->edit("Text2"), amount);
+    const QString caption = fx_->frame()->windowTitle();
+    const QString kind = fx_->combo()->currentText();
+    const QDateTime when = fx_->date()->Value();
     fx_->click(qPrintable(button));
 
     QCOMPARE(fx_->boxes.boxes.size(), 1);
@@ -175,20 +184,28 @@ void TstEntryStore::badNumbersAreRefused()
     QCOMPARE(box.title, QString()); // the application title
     QCOMPARE(box.icon, MsgIcon::None);
     QFETCH(QString, mentions);
+    QFETCH(QString, why);
     QVERIFY2(box.text.contains(mentions), qPrintable(box.text));
-    QVERIFY2(box.text.contains("不是有效的数字"), qPrintable(box.text));
+    QVERIFY2(box.text.contains(why), qPrintable(box.text));
     QCOMPARE(fileBytes(fx_->dir.ledgerPath()), before);
-    fx_->verifyReset(modifying && !id.isEmpty() ? "收入" : "支出");
-    QCOMPARE(fx_->frame()->windowTitle(), kAdding);
-    QVERIFY(!fx_->button("Command2")->isVisible());
-    QVERIFY(!fx_->browserOpen());
+    // Nothing the user typed is lost.
+    QCOMPARE(fx_->edit("ID")->text(), id);
+    QCOMPARE(fx_->edit("Text1")->text(), QString("t"));
+    QCOMPARE(fx_->edit("Text2")->text(), amount);
+    QCOMPARE(fx_->edit("Text3")->text(), QString(modifying && !id.isEmpty() ? "pa" : ""));
+    QCOMPARE(fx_->combo()->currentText(), kind);
+    QCOMPARE(fx_->date()->Value(), when);
+    QCOMPARE(fx_->frame()->windowTitle(), caption);
+    QCOMPARE(fx_->button("Command2")->isVisible(), modifying);
+    QVERIFY(fx_->browserOpen());
 }
 
 void TstEntryStore::amountsStored_data()
 {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<double>("value");
-    QTest::newRow("1e308") << "1e308" << 1e308;
+    QTest::newRow("largest") << "999999999999999.9" << 999999999999999.9;
+    QTest::newRow("most negative") << "-999999999999999" << -999999999999999.0;
     QTest::newRow("-0") << "-0" << 0.0;
     QTest::newRow(".5") << ".5" << 0.5;
     QTest::newRow("5.") << "5." << 5.0;
