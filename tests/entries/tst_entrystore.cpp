@@ -8,8 +8,11 @@
 #include "platform/widgets/forms.h"
 #include "platform/widgets/twips.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -33,6 +36,8 @@ private slots:
     void deleteRemovesOnlyThatRow();
     void badNumbersAreRefused_data();
     void badNumbersAreRefused();
+    void refusedByTheLedgerKeepsTheEntry_data();
+    void refusedByTheLedgerKeepsTheEntry();
     void amountsStored_data();
     void amountsStored();
     void extremeDatesRoundTrip_data();
@@ -193,6 +198,87 @@ void TstEntryStore::badNumbersAreRefused()
     QCOMPARE(fx_->edit("Text1")->text(), QString("t"));
     QCOMPARE(fx_->edit("Text2")->text(), amount);
     QCOMPARE(fx_->edit("Text3")->text(), QString(modifying && !id.isEmpty() ? "pa" : ""));
+    QCOMPARE(fx_->combo()->currentText(), kind);
+    QCOMPARE(fx_->date()->Value(), when);
+    QCOMPARE(fx_->frame()->windowTitle(), caption);
+    QCOMPARE(fx_->button("Command2")->isVisible(), modifying);
+    QVERIFY(fx_->browserOpen());
+}
+
+// Statements the ledger itself refuses, or that find their entry gone:
+// the routine's box is the only message, nothing is written, and the
+// editor keeps the entry as typed, its mode and the open browser.
+void TstEntryStore::refusedByTheLedgerKeepsTheEntry_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("modifying");
+    QTest::addColumn<QString>("message"); // a part of it; "%1" stands for the entry's number
+    QTest::newRow("own CHECK, adding") << "check" << "Command1" << false << "no_forbidden_title";
+    QTest::newRow("own CHECK, modifying") << "check" << "Command1" << true << "no_forbidden_title";
+    QTest::newRow("deleted meanwhile, Submit")
+        << "deleted" << "Command1" << true << "没有找到编号为 %1 的帐目，它可能已被删除，修改没有保存。";
+    QTest::newRow("deleted meanwhile, Delete")
+        << "deleted" << "Command2" << true << "没有找到编号为 %1 的帐目，它可能已被删除。";
+    QTest::newRow("folder not writable, adding") << "folder" << "Command1" << false << "请让这个文件夹可以写入";
+    QTest::newRow("folder not writable, Delete") << "folder" << "Command2" << true << "请让这个文件夹可以写入";
+}
+
+void TstEntryStore::refusedByTheLedgerKeepsTheEntry()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, button);
+    QFETCH(bool, modifying);
+    QFETCH(QString, message);
+    const QString path = fx_->dir.ledgerPath();
+    if (cause == u"check")
+        execFile(path, "drop table BK_Books; create table BK_Books(ID integer primary key autoincrement,"
+                       " bTitle text constraint no_forbidden_title check (bTitle <> '禁止'), bMoney real,"
+                       " bDate text, bAddress text, bLevel text)");
+    const QString id = fx_->addEntry("a", "1", kPickedText, "pa", "收入");
+    fx_->openBrowser();
+    if (modifying)
+        fx_->openForModifying({id, "a", "1", kPickedText, "pa", "收入"});
+    else
+        fx_->openForAdding();
+    fx_->type(fx_->edit("Text1"), "禁止");
+    fx_->type(fx_->edit("Text2"), "5");
+    const QString caption = fx_->frame()->windowTitle();
+    const QString kind = fx_->combo()->currentText();
+    const QDateTime when = fx_->date()->Value();
+    if (cause == u"deleted")
+        execFile(path, "delete from BK_Books where ID=" + id); // by another copy of the program
+    const QByteArray before = fileBytes(path);
+
+    // A folder that cannot take a new file: its permissions stop every user
+    // but root, so a root test runs the Submit as nobody.
+    const QString folder = fx_->dir.path();
+    const bool asNobody = cause == u"folder" && ::geteuid() == 0;
+    if (cause == u"folder") {
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+        if (asNobody)
+            QVERIFY(::seteuid(65534) == 0);
+    }
+    fx_->click(qPrintable(button));
+    if (asNobody)
+        QVERIFY(::seteuid(0) == 0);
+    if (cause == u"folder")
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+
+    QCOMPARE(fx_->boxes.boxes.size(), 1);
+    const ShownBox box = fx_->boxes.boxes[0];
+    QCOMPARE(box.title, QString());
+    QVERIFY2(box.text.contains(message.arg(id)), qPrintable(box.text));
+    if (cause == u"folder") {
+        // Names the folder, and says it must be writable.
+        QVERIFY2(box.text.contains(folder) && box.text.contains("不能写入"), qPrintable(box.text));
+    }
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(fx_->edit("ID")->text(), modifying ? id : QString());
+    QCOMPARE(fx_->edit("Text1")->text(), QString("禁止"));
+    QCOMPARE(fx_->edit("Text2")->text(), QString("5"));
+    QCOMPARE(fx_->edit("Text3")->text(), QString(modifying ? "pa" : ""));
     QCOMPARE(fx_->combo()->currentText(), kind);
     QCOMPARE(fx_->date()->Value(), when);
     QCOMPARE(fx_->frame()->windowTitle(), caption);

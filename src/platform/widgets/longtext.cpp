@@ -46,6 +46,15 @@ void setLedgerText(QLineEdit *edit, const QString &text)
     edit->setCursorPosition(0);
     edit->setProperty(kWholeText, text);
     edit->setProperty(kShownText, shown);
+    // Once the field holds something else (typed, or cleared after a
+    // Submit) the whole text is no longer wanted: its memory goes with it.
+    QObject::connect(
+        edit, &QLineEdit::textChanged, edit,
+        [edit] {
+            edit->setProperty(kWholeText, QVariant());
+            edit->setProperty(kShownText, QVariant());
+        },
+        Qt::SingleShotConnection);
 }
 
 QString ledgerText(const QLineEdit *edit)
