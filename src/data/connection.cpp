@@ -42,7 +42,11 @@ QString connectionValue(const QString &connectionString, const QString &key)
 
 DbError describe(int rc, const SqliteDb &db, const QString &fileName)
 {
-    const QString detail = db.message();
+    // SQLite's message may quote names from the file, which can be of any
+    // length.
+    QString detail = db.message();
+    if (detail.size() > 500)
+        detail = detail.left(500) + u'…';
     QString text;
     switch (rc & 0xFF) {
     case SQLITE_BUSY:

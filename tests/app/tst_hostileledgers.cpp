@@ -203,9 +203,13 @@ void TstHostileLedgers::statementPastItsLimitIsStopped()
     QVERIFY(app.form(kMDIForm1));
     const QByteArray before = hashOf(app.dir.ledgerPath());
 
-    data::setStatementTimeLimit(std::chrono::milliseconds(1));
-    app.click(kMDIForm1, "Command1");
-    data::setStatementTimeLimit(data::kStatementTimeLimit);
+    {
+        struct Lowered {
+            Lowered() { data::setStatementTimeLimit(std::chrono::milliseconds(1)); }
+            ~Lowered() { data::setStatementTimeLimit(data::kStatementTimeLimit); }
+        } lowered;
+        app.click(kMDIForm1, "Command1");
+    }
     QCOMPARE(app.boxes.boxes.size(), 1);
     QVERIFY2(app.boxes.boxes[0].text.contains("运行了 0.001 秒仍未结束，已经中止"), qPrintable(app.boxes.boxes[0].text));
     QVERIFY(!app.form(kFrmBooks));

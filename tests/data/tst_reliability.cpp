@@ -102,6 +102,7 @@ private slots:
     void cleanup() { delete dir_; }
     void survivesKillsAtRandomMoments();
     void twoWritersLoseNothing();
+    void keptOutStatementIsSentAgain();
     void shortLockIsWaitedFor();
     void longLockGivesReadableMessage();
 
@@ -159,6 +160,26 @@ void TstReliability::twoWritersLoseNothing()
         verify(dir_->ledgerPath(), expected, QString::fromLatin1(prefix));
         qInfo("writer %s: 600 statements acknowledged, %d sent again after being kept out", prefix, o.retries);
     }
+}
+
+// Another program holds the file longer than the busy timeout: the
+// writer's statement is refused, not acknowledged, and sent again until the
+// file is free; then every statement is in the file once.
+void TstReliability::keptOutStatementIsSentAgain()
+{
+    QProcess locker;
+    locker.start(writerPath(), {dir_->path(), QStringLiteral("lock"), QStringLiteral("8000")});
+    QVERIFY(locker.waitForReadyRead(10000));
+    QProcess writer;
+    writer.start(writerPath(), {dir_->path(), QStringLiteral("0"), QStringLiteral("30"), QStringLiteral("w")});
+    QVERIFY(writer.waitForFinished(120000));
+    QVERIFY(locker.waitForFinished(20000));
+    std::map<qint64, Slot> expected;
+    const Observation o = readReports(writer, expected);
+    QVERIFY2(o.errors.isEmpty(), qPrintable(o.errors.join('\n')));
+    QVERIFY(o.retries >= 1);
+    QCOMPARE(o.acks, 30);
+    verify(dir_->ledgerPath(), expected, QStringLiteral("w"));
 }
 
 void TstReliability::shortLockIsWaitedFor()
