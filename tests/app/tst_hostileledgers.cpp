@@ -145,6 +145,7 @@ void TstHostileLedgers::files()
     if (refused) {
         QCOMPARE(app.boxes.boxes.size(), 1);
         verifyRefusal(app.boxes.boxes[0]);
+        qInfo("%s", qUtf8Printable(app.boxes.boxes[0].text));
         QCOMPARE(app.control<QLineEdit>(kFrmSet, "Text1")->text(), QString("午饭")); // kept for another try
     } else {
         QCOMPARE(app.boxes.texts(), QStringList{"今日收支已记录。"});
