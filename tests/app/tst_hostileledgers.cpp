@@ -110,6 +110,10 @@ void TstHostileLedgers::files_data()
         << kLooseBooks + entry("a", "1e308", "收入") + entry("b", "1e308", "收入") << "" << "无法计算" << "无法计算";
     QTest::newRow("1e308 income, -1e308 expense")
         << kLooseBooks + entry("a", "1e308", "收入") + entry("b", "-1e308", "支出") << "" << "无法计算" << "无法计算";
+    QTest::newRow("huge cell (a place of 2 MB)")
+        << "insert into BK_Books(bTitle,bMoney,bDate,bAddress,bLevel) values('远', 1, '2026-12-12 09:00:00',"
+           " replace(hex(zeroblob(1000000)), '0', 'p'), '收入');"
+        << "" << "-24" << "-24";
     QTest::newRow("empty Sys_User") << "delete from Sys_User;" << "" << "-25" << "-25";
 }
 
@@ -131,6 +135,8 @@ void TstHostileLedgers::files()
     }
     const QByteArray before = hashOf(path);
     const bool refused = !refusal.isEmpty();
+    const QString rowsSql = QStringLiteral("select (select count(*) from BK_Books), (select count(*) from Sys_User)");
+    const QStringList rowsBefore = refused ? QStringList() : queryFile(path, rowsSql).value(0);
     auto verifyRefusal = [&](const ShownBox &box) {
         QVERIFY2(box.text.contains(refusal), qPrintable(box.text));
         if (refusal.startsWith(u"文件里") || refusal.startsWith(u"表"))
@@ -149,6 +155,9 @@ void TstHostileLedgers::files()
         QCOMPARE(app.control<QLineEdit>(kFrmSet, "Text1")->text(), QString("午饭")); // kept for another try
     } else {
         QCOMPARE(app.boxes.texts(), QStringList{"今日收支已记录。"});
+        // The entry, and nothing else.
+        QCOMPARE(queryFile(path, rowsSql).value(0),
+                 (QStringList{QString::number(rowsBefore.value(0).toInt() + 1), rowsBefore.value(1)}));
     }
 
     // The browser.
