@@ -22,9 +22,7 @@ inline constexpr char16_t kGridName[] = u"帐目";
 inline constexpr char16_t kExpense[] = u"支出";
 inline constexpr char16_t kModifyingCaption[] = u"帐目修改";
 
-// The error a sum text that is no number raises (the number users know for
-// a failed conversion).
-inline constexpr int kTypeMismatch = 13;
-inline constexpr char16_t kTypeMismatchText[] = u"类型不匹配";
+// A figure whose amounts add up to no finite number.
+inline constexpr char16_t kNoFigure[] = u"无法计算";
 
 } // namespace velmora::browser

@@ -7,7 +7,9 @@
 #include "platform/unhandlederror.h"
 #include "platform/widgets/flexgrid.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace velmora::browser {
 namespace {
@@ -19,12 +21,10 @@ bool sameBytes(QByteArrayView a, QByteArrayView b)
     return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), std::size_t(a.size())) == 0);
 }
 
+// A sum's text read as a number; NaN when it is none.
 double sumValue(const QString &text)
 {
-    const auto v = data::parseDecimal(text);
-    if (!v)
-        throw UnhandledError(kTypeMismatch, QString::fromUtf16(kTypeMismatchText));
-    return *v;
+    return data::parseDecimal(text).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 } // namespace
@@ -98,6 +98,11 @@ std::optional<double> formatGrid(FlexGrid &grid)
     return total;
 }
 
+QString figureText(double value)
+{
+    return std::isfinite(value) ? data::numberText(value) : QString::fromUtf16(kNoFigure);
+}
+
 std::optional<QString> balanceText()
 {
     const bool income = MdlSql::HasRows(st::incomeExists()) != 0;
@@ -106,12 +111,12 @@ std::optional<QString> balanceText()
         return std::nullopt;
     // Each test is asked again: the ledger may have changed in between.
     if (MdlSql::HasRows(st::incomeExists()) == 0)
-        return data::numberText(-sumValue(MdlSql::GetFirstValue(st::expenseSum())));
+        return figureText(-sumValue(MdlSql::GetFirstValue(st::expenseSum())));
     if (MdlSql::HasRows(st::expenseExists()) == 0)
-        return data::numberText(sumValue(MdlSql::GetFirstValue(st::incomeSum())));
+        return figureText(sumValue(MdlSql::GetFirstValue(st::incomeSum())));
     const QString expenseSum = MdlSql::GetFirstValue(st::expenseSum());
     const QString incomeSum = MdlSql::GetFirstValue(st::incomeSum());
-    return data::numberText(sumValue(incomeSum) - sumValue(expenseSum));
+    return figureText(sumValue(incomeSum) - sumValue(expenseSum));
 }
 
 } // namespace velmora::browser

@@ -27,10 +27,15 @@ void loadView(FlexGrid &grid, const data::Statement &statement);
 // stands (still marked on an expense row) and counts as 0.
 std::optional<double> formatGrid(FlexGrid &grid);
 
+// A figure as its label shows it: the number's text, or "无法计算" when
+// the amounts a file holds add up to no finite number.
+QString figureText(double value);
+
 // The balance of the whole ledger as shown beside "结余：", income less
 // expense; empty when the ledger holds neither (the caller then shows 0 in
-// both figures). HasRows failures, and a sum that is no number, are thrown
-// as UnhandledError.
+// both figures). HasRows failures are thrown as UnhandledError; a sum that
+// is no finite number (an infinite sum, or none read) gives "无法计算", so
+// the browser opens whatever the file holds.
 std::optional<QString> balanceText();
 
 } // namespace browser

@@ -10,6 +10,7 @@
 #include "platform/unhandlederror.h"
 #include "platform/widgets/datepicker.h"
 #include "platform/widgets/flexgrid.h"
+#include "platform/widgets/longtext.h"
 #include "platform/widgets/twips.h"
 
 #include <QComboBox>
@@ -141,7 +142,7 @@ void FrmBooks::LoadBooksView()
 void FrmBooks::FormatBooksGrid()
 {
     if (const auto total = formatGrid(*MSHFlexGrid1))
-        Label2->setText(data::numberText(*total));
+        Label2->setText(figureText(*total));
 }
 
 void FrmBooks::formLoad()
@@ -182,7 +183,7 @@ void FrmBooks::openEntry()
         return;
     auto setLine = [&](const char *name, const QString &value) {
         if (auto *e = forms().control<QLineEdit>(set, QString::fromLatin1(name)))
-            e->setText(value);
+            setLedgerText(e, value);
     };
     setLine("ID", g->TextMatrix(g->Row(), 1));
     setLine("Text1", g->TextMatrix(g->Row(), 2));
@@ -195,7 +196,7 @@ void FrmBooks::openEntry()
         d->setValueText(g->TextMatrix(g->Row(), 4));
     setLine("Text3", g->TextMatrix(g->Row(), 5));
     if (auto *k = forms().control<QComboBox>(set, QStringLiteral("Combo1")))
-        k->setCurrentText(g->TextMatrix(g->Row(), 6));
+        setLedgerText(k->lineEdit(), g->TextMatrix(g->Row(), 6));
 }
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <atomic>
 
 namespace velmora::data {
 namespace {
@@ -11,7 +12,25 @@ namespace {
 // A damaged ledger comes back from a copy; the message says how.
 const QString kRestoreHint = QStringLiteral("\n可以在帐本所在的目录运行 velmora-backup restore 备份文件，用备份恢复帐本。");
 
+std::atomic<long long> g_limitMs{kStatementTimeLimit.count()};
+
+// SQLite calls this every few thousand steps of a running statement; a
+// non-zero answer interrupts it (SQLITE_INTERRUPT).
+int interruptWhenLate(void *db) { return static_cast<const SqliteDb *>(db)->pastDeadline() ? 1 : 0; }
+
+// Steps between two looks at the clock: a look costs far less than the
+// steps, and a statement still stops within a millisecond of its limit.
+constexpr int kProgressSteps = 10000;
+
+QString limitText()
+{
+    return QString::number(double(statementTimeLimit().count()) / 1000.0, 'g', 6);
+}
+
 } // namespace
+
+std::chrono::milliseconds statementTimeLimit() { return std::chrono::milliseconds(g_limitMs.load()); }
+void setStatementTimeLimit(std::chrono::milliseconds limit) { g_limitMs.store(limit.count()); }
 
 QString connectionValue(const QString &connectionString, const QString &key)
 {
@@ -26,7 +45,11 @@ QString connectionValue(const QString &connectionString, const QString &key)
 
 DbError describe(int rc, const SqliteDb &db, const QString &fileName)
 {
-    const QString detail = db.message();
+    // SQLite's message may quote names from the file, which can be of any
+    // length.
+    QString detail = db.message();
+    if (detail.size() > 500)
+        detail = detail.left(500) + u'…';
     QString text;
     switch (rc & 0xFF) {
     case SQLITE_BUSY:
@@ -34,8 +57,15 @@ DbError describe(int rc, const SqliteDb &db, const QString &fileName)
         text = QStringLiteral("帐本文件 %1 正被另一个程序使用，请稍后再试。（%2）");
         break;
     case SQLITE_READONLY:
+        if (rc == SQLITE_READONLY_DIRECTORY)
+            return {rc, QStringLiteral("帐本文件 %1 所在的文件夹 %2 不能写入：保存时要在这个文件夹里建立临时的日志文件。"
+                                       "请让这个文件夹可以写入后再试，帐本没有改动。（%3）")
+                            .arg(fileName, QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()), detail)};
         text = QStringLiteral("帐本文件 %1 是只读的，无法写入。（%2）");
         break;
+    case SQLITE_INTERRUPT:
+        return {rc, QStringLiteral("帐本文件 %1 上的一条语句运行了 %2 秒仍未结束，已经中止，帐本没有改动。（%3）")
+                        .arg(fileName, limitText(), detail)};
     case SQLITE_NOTADB:
         text = QStringLiteral("%1 不是帐本数据库文件。（%2）") + kRestoreHint;
         break;
@@ -74,6 +104,9 @@ DbError openLedgerFile(const QString &fileName, SqliteDb &db, int openFlags)
                 QStringLiteral("找不到帐本文件 %1（工作目录 %2）。").arg(fileName, QDir::currentPath())};
     if (info.isDir())
         return {SQLITE_CANTOPEN, QStringLiteral("%1 是一个目录，不是帐本文件。").arg(fileName)};
+    // A pipe or a device would block the first read for good, or never end.
+    if (!info.isFile())
+        return {SQLITE_CANTOPEN, QStringLiteral("%1 不是普通文件（可能是管道或设备），不是帐本文件。").arg(fileName)};
 
     // No CREATE flag: a file that vanishes between the check and here fails
     // instead of being made anew. A connection lives within one call on one
@@ -84,6 +117,9 @@ DbError openLedgerFile(const QString &fileName, SqliteDb &db, int openFlags)
     if (rc != SQLITE_OK)
         return describe(rc, db, fileName);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // A connection runs one statement: its limit starts now.
+    db.setDeadline(SqliteDb::Deadline::clock::now() + statementTimeLimit());
+    sqlite3_progress_handler(db.get(), kProgressSteps, interruptWhenLate, &db);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // A ledger file comes from anywhere: nothing stored in it may run code
@@ -95,19 +131,6 @@ DbError openLedgerFile(const QString &fileName, SqliteDb &db, int openFlags)
     if (rc != SQLITE_OK)
         return describe(rc, db, fileName);
     return checkLedgerSchema(db, fileName);
-}
-
-DbError checkLedgerSchema(const SqliteDb &db, const QString &fileName)
-{
-    SqliteStmt check;
-    int rc = check.prepare(db.get(), QByteArray(sql::kCountLedgerTables));
-    if (rc == SQLITE_OK)
-        rc = check.step();
-    if (rc != SQLITE_ROW)
-        return describe(rc, db, fileName);
-    if (sqlite3_column_int(check.get(), 0) != 2)
-        return {kNotALedger, QStringLiteral("%1 不是帐本数据库：缺少表 BK_Books 或 Sys_User。").arg(fileName)};
-    return DbError::none();
 }
 
 } // namespace velmora::data

@@ -17,6 +17,8 @@ struct DbError {
 enum OwnErrorNumber : int {
     kRefusedStatement = 3001,  // refused before anything was sent
     kNotALedger = 3002,        // the file opens but lacks the ledger's tables
+    kForeignSchema = 3003,     // the tables are there, but not in the ledger's shape
+    kNoSuchEntry = 3004,       // an update or delete by entry number found no row
     kInvalidUseOfNull = 94,    // a null where a text was needed
 };
 

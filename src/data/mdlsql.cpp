@@ -24,6 +24,8 @@ QString ExecSql(const Statement &statement)
             } // a statement that hands back rows: they are dropped unread
             if (rc != SQLITE_DONE)
                 error = stepError(rc, p);
+            else if (!statement.noRowText.isEmpty() && sqlite3_changes(p.db.get()) == 0)
+                error = {kNoSuchEntry, statement.noRowText};
         }
     } // the connection closes before the box shows, so no lock is held while it waits
     if (!error.failed())

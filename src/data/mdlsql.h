@@ -10,7 +10,8 @@ QString GetConnStr();
 
 // Runs a statement that returns no rows. Returns the empty text when it ran;
 // otherwise shows the error's description in a box under the application
-// title and returns that description.
+// title and returns that description. A statement meant to change a row
+// (Statement::noRowText) that changed none has failed in the same way.
 QString ExecSql(const data::Statement &statement);
 
 // 1 when the query yields a row, 0 when it yields none. Reports nothing: a

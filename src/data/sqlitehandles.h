@@ -1,6 +1,7 @@
 #pragma once
 // Owners of SQLite handles: each closes or finalizes its handle when it goes.
 #include <QByteArray>
+#include <chrono>
 #include <sqlite3.h>
 
 namespace velmora::data {
@@ -18,8 +19,15 @@ public:
     sqlite3 *get() const { return db_; }
     QString message() const;
 
+    // The moment after which the connection's progress handler interrupts
+    // whatever statement runs (never, until set).
+    using Deadline = std::chrono::steady_clock::time_point;
+    void setDeadline(Deadline when) { deadline_ = when; }
+    bool pastDeadline() const { return std::chrono::steady_clock::now() > deadline_; }
+
 private:
     sqlite3 *db_ = nullptr;
+    Deadline deadline_ = Deadline::max();
 };
 
 class SqliteStmt {

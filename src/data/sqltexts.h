@@ -54,9 +54,11 @@ inline constexpr char16_t kExpenseExists[] = u"select * from bk_books where blev
 inline constexpr char16_t kIncomeSum[] = u"select sum(bmoney) from bk_books where blevel='收入'";
 inline constexpr char16_t kExpenseSum[] = u"select sum(bmoney) from bk_books where blevel='支出'";
 
-// Checked on every connection: the file must hold both ledger tables.
-inline constexpr char kCountLedgerTables[] =
-    "select count(*) from sqlite_master where type='table' and lower(name) in ('bk_books','sys_user')";
+// Checked on every connection: what the file holds (tables, and any
+// trigger or view), then the columns of the two ledger tables, hidden and
+// generated ones included.
+inline constexpr char kReadSchema[] = "select type, name, sql from sqlite_master";
+inline constexpr char kTableColumns[] = "select name from pragma_table_xinfo(?1)";
 
 inline constexpr char kPragmaSynchronous[] = "PRAGMA synchronous=FULL";
 

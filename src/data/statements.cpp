@@ -1,5 +1,6 @@
 #include "statements.h"
 
+#include "amountlimit.h"
 #include "sqltexts.h"
 
 #include <QDateTime>
@@ -11,14 +12,20 @@ namespace {
 
 QString s(const char16_t *piece) { return QString::fromUtf16(piece); }
 
-// The refusal of a number field, with a shortened copy of what was typed.
-QString numberRefusal(const QString &field, const QString &text)
+// A shortened copy of what was typed, for a message.
+QString shownInput(const QString &text)
 {
     QString shown = text.left(40);
     if (text.size() > 40)
         shown += u'…';
     shown.replace(QChar(u'\0'), QStringLiteral("\\0"));
-    return QStringLiteral("%1“%2”不是有效的数字，数据没有保存。").arg(field, shown);
+    return shown;
+}
+
+// The refusal of a number field.
+QString numberRefusal(const QString &field, const QString &text)
+{
+    return QStringLiteral("%1“%2”不是有效的数字，数据没有保存。").arg(field, shownInput(text));
 }
 
 Statement withNumbers(const QString &text, const QString &amount, const QString *id)
@@ -26,6 +33,9 @@ Statement withNumbers(const QString &text, const QString &amount, const QString 
     Statement st(text);
     if (!isPlainNumber(amount))
         st.refusal = numberRefusal(QStringLiteral("金额"), amount);
+    else if (!isStorableAmount(amount.trimmed().toDouble()))
+        st.refusal = QStringLiteral("金额“%1”太大，帐本只能保存绝对值小于 1000000000000000（10 的 15 次方）的金额，数据没有保存。")
+                         .arg(shownInput(amount));
     else if (id && !isPlainNumber(*id))
         st.refusal = numberRefusal(QStringLiteral("编号"), *id);
     return st;
@@ -87,7 +97,9 @@ Statement updateEntry(const QString &title, const QString &amount, const QString
     const QString text = s(sql::kUpdateHead) + quoted(title) + s(sql::kUpdateAfterTitle) + amount
         + s(sql::kUpdateAfterAmount) + quoted(date) + s(sql::kUpdateAfterDate) + quoted(place)
         + s(sql::kUpdateAfterPlace) + quoted(kind) + s(sql::kUpdateAfterKind) + id;
-    return withNumbers(text, amount, &id);
+    Statement st = withNumbers(text, amount, &id);
+    st.noRowText = QStringLiteral("没有找到编号为 %1 的帐目，它可能已被删除，修改没有保存。").arg(shownInput(id.trimmed()));
+    return st;
 }
 
 Statement deleteEntry(const QString &id)
@@ -95,6 +107,7 @@ Statement deleteEntry(const QString &id)
     Statement st(s(sql::kDeleteHead) + id);
     if (!isPlainNumber(id))
         st.refusal = numberRefusal(QStringLiteral("编号"), id);
+    st.noRowText = QStringLiteral("没有找到编号为 %1 的帐目，它可能已被删除。").arg(shownInput(id.trimmed()));
     return st;
 }
 

@@ -12,6 +12,9 @@ namespace velmora::data {
 struct Statement {
     QString text;    // the statement as built
     QString refusal; // non-empty: refused before anything is sent, and why
+    // Non-empty: the statement is meant to change a row, and when it changes
+    // none that is its failure, described by this text.
+    QString noRowText;
 
     Statement() = default;
     Statement(const QString &t) : text(t) {}          // NOLINT: any text is a statement
@@ -25,6 +28,8 @@ QString quoted(const QString &value);
 // True for a plain decimal literal: optional blanks, an optional sign,
 // digits with at most one decimal point, an optional exponent, and a finite
 // value that is zero or normal. Hex, NaN, infinities and "5 5" are not.
+// An amount must moreover be storable (amountlimit.h), or the insert and
+// the update are refused naming it.
 bool isPlainNumber(const QString &text);
 
 // The canonical text of a date and time in the ledger: "yyyy-MM-dd HH:mm:ss".

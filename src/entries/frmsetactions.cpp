@@ -8,6 +8,7 @@
 #include "platform/messagebox.h"
 #include "platform/widgets/datepicker.h"
 #include "platform/widgets/forms.h"
+#include "platform/widgets/longtext.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,10 +32,13 @@ void closeBrowser()
 
 } // namespace
 
+// A refused statement changes nothing: the fields keep what the user typed,
+// the mode stays, and the browser stays open, so that the entry can be sent
+// again once the cause is mended. The error box is the only message.
 void FrmSet::submit()
 {
-    const QString title = Text1->text();
-    const QString amount = Text2->text();
+    const QString title = ledgerText(Text1);
+    const QString amount = ledgerText(Text2);
     // Only truly empty fields are refused here: blanks are content, and
     // whether the amount is a number is for the statement to decide.
     if (title.isEmpty() || amount.isEmpty()) {
@@ -42,16 +46,17 @@ void FrmSet::submit()
         return;
     }
     const QString date = data::canonicalDateTime(TextDate->Value());
+    const QString place = ledgerText(Text3), kind = ledgerText(Combo1->lineEdit());
     const QString caption = windowTitle();
     if (caption == t(entries::kAddingCaption)) {
-        const auto st = data::statements::insertEntry(title, amount, date, Text3->text(), Combo1->currentText());
-        if (MdlSql::ExecSql(st).isEmpty())
-            outcome(entries::kInsertedText);
+        if (!MdlSql::ExecSql(data::statements::insertEntry(title, amount, date, place, kind)).isEmpty())
+            return;
+        outcome(entries::kInsertedText);
     } else if (caption == t(entries::kModifyingCaption)) {
-        const auto st =
-            data::statements::updateEntry(title, amount, date, Text3->text(), Combo1->currentText(), ID->text());
-        if (MdlSql::ExecSql(st).isEmpty())
-            outcome(entries::kUpdatedText);
+        const auto st = data::statements::updateEntry(title, amount, date, place, kind, ledgerText(ID));
+        if (!MdlSql::ExecSql(st).isEmpty())
+            return;
+        outcome(entries::kUpdatedText);
         setWindowTitle(t(entries::kAddingCaption));
         Command2->hide();
     }
@@ -61,8 +66,9 @@ void FrmSet::submit()
 
 void FrmSet::deleteEntry()
 {
-    if (MdlSql::ExecSql(data::statements::deleteEntry(ID->text())).isEmpty())
-        outcome(entries::kDeletedText);
+    if (!MdlSql::ExecSql(data::statements::deleteEntry(ledgerText(ID))).isEmpty())
+        return;
+    outcome(entries::kDeletedText);
     Command2->hide();
     resetFields();
     setWindowTitle(t(entries::kAddingCaption));

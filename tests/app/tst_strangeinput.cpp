@@ -79,7 +79,9 @@ void TstStrangeInput::amounts_data()
 {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("shown"); // empty: refused
-    QTest::newRow("1e308") << "1e308" << "1E+308";
+    QTest::newRow("1e308") << "1e308" << "";
+    QTest::newRow("1e15") << "1e15" << "";
+    QTest::newRow("just below 1e15") << "999999999999999" << "999999999999999";
     QTest::newRow("-0") << "-0" << "0";
     QTest::newRow(".5") << ".5" << "0.5";
     QTest::newRow("5.") << "5." << "5";
@@ -103,7 +105,8 @@ void TstStrangeInput::amounts()
     FlexGrid *g = app.grid();
     if (shown.isEmpty()) {
         QCOMPARE(app.boxes.boxes.size(), 1);
-        QVERIFY2(app.boxes.boxes[0].text.contains(amount) && app.boxes.boxes[0].text.contains("数字"),
+        const QString text = app.boxes.boxes[0].text;
+        QVERIFY2(text.contains(amount) && (text.contains("数字") || text.contains("太大")),
                  qPrintable(app.boxes.boxes[0].text));
         QCOMPARE(g->Rows(), 2);
         QCOMPARE(fileBytes(app.dir.ledgerPath()), fileBefore);

@@ -189,14 +189,16 @@ void TstBooksOpen::failingLoadIsReported()
 void TstBooksOpen::sumWithoutValueIsReported()
 {
     // Every expense without an amount: the expense sum has no value, which
-    // GetFirstValue reports, and the conversion of its empty answer fails.
+    // GetFirstValue reports; the browser still opens, the balance it could
+    // not read shown as such.
     BooksFixture f;
     f.add({{"a", "NULL", "2026-12-12 10:00:00", "", "支出"}});
     guarded([&] { f.open(); });
-    QCOMPARE(f.boxes.boxes.size(), 2);
+    QCOMPARE(f.boxes.boxes.size(), 1);
     QCOMPARE(f.boxes.boxes[0].title, QString("提示"));
-    QCOMPARE(f.boxes.boxes[1].text, unhandledErrorText(13, "类型不匹配"));
-    QVERIFY(!forms().find(formName(kFrmBooks)));
+    QVERIFY(forms().find(formName(kFrmBooks)));
+    QCOMPARE(f.ids(), QStringList{"1"});
+    QCOMPARE(f.label("Label4"), QString("无法计算"));
 }
 
 QTEST_MAIN(TstBooksOpen)

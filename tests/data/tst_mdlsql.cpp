@@ -27,6 +27,8 @@ private slots:
     void cleanup();
     void connectionString();
     void execSqlRunsAndReportsNothing();
+    void execSqlReportsAMissingEntry_data();
+    void execSqlReportsAMissingEntry();
     void execSqlRefusalShowsDescription();
     void hasRowsAnswersOneOrZero();
     void hasRowsThrowsOnFailure();
@@ -83,9 +85,33 @@ void TstMdlSql::execSqlRunsAndReportsNothing()
     QCOMPARE(queryFile(dir_->ledgerPath(), "select ID,bTitle,bMoney,bDate,bAddress,bLevel from BK_Books"),
              (QList<QStringList>{{"1", "午饭", "25.0", kDate, "p", "支出"}}));
     QVERIFY(boxes_->boxes.isEmpty());
-    // No match is no error.
-    QCOMPARE(MdlSql::ExecSql(st::deleteEntry("99")), QString());
+    // A statement that matches no row has run.
+    QCOMPARE(MdlSql::ExecSql(QStringLiteral("delete from BK_Books where id=99")), QString());
     QVERIFY(boxes_->boxes.isEmpty());
+}
+
+// The editor's update and delete by entry number are meant to change that
+// entry: when it is gone (another copy of the program deleted it), the
+// statement has failed, and says so in the routine's own box.
+void TstMdlSql::execSqlReportsAMissingEntry_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("update") << true << "没有找到编号为 99 的帐目，它可能已被删除，修改没有保存。";
+    QTest::newRow("delete") << false << "没有找到编号为 99 的帐目，它可能已被删除。";
+}
+
+void TstMdlSql::execSqlReportsAMissingEntry()
+{
+    QFETCH(bool, update);
+    QFETCH(QString, message);
+    const data::Statement statement = update ? st::updateEntry("t", "1", kDate, "p", "收入", "99") : st::deleteEntry(" 99 ");
+    addRow("a", "1", kDate, "收入");
+    const QByteArray before = fileBytes(dir_->ledgerPath());
+    QCOMPARE(MdlSql::ExecSql(statement), message);
+    QCOMPARE(boxes_->texts(), QStringList{message});
+    QCOMPARE(boxes_->boxes[0].title, QString());
+    QCOMPARE(fileBytes(dir_->ledgerPath()), before);
 }
 
 void TstMdlSql::execSqlRefusalShowsDescription()

@@ -29,6 +29,7 @@ struct Slot {
 struct Observation {
     qint64 last = -1; // the last statement the writer reported on
     int acks = 0;
+    int retries = 0; // statements kept out by the other writer and sent again
     QStringList errors;
 };
 
@@ -42,7 +43,11 @@ Observation readReports(QProcess &p, std::map<qint64, Slot> &expected)
             continue;
         const qint64 n = words[1].toLongLong();
         o.last = n;
-        if (words[0] == "ack") {
+        if (words[0] == "retry") {
+            // Refused, so not run: it is sent again, and is the one in flight.
+            o.last = n - 1;
+            ++o.retries;
+        } else if (words[0] == "ack") {
             expected[n / 3].possible = {effect(n)};
             ++o.acks;
         } else if (words[0] == "skip") {
@@ -97,6 +102,7 @@ private slots:
     void cleanup() { delete dir_; }
     void survivesKillsAtRandomMoments();
     void twoWritersLoseNothing();
+    void keptOutStatementIsSentAgain();
     void shortLockIsWaitedFor();
     void longLockGivesReadableMessage();
 
@@ -135,6 +141,10 @@ void TstReliability::survivesKillsAtRandomMoments()
     QVERIFY(acks > 0);
 }
 
+// Two writers at once: one may keep the other out past the busy timeout
+// when the machine is loaded; the refused statement is not acknowledged and
+// is sent again. What matters holds whatever the load: every acknowledged
+// statement is in the file, nothing else is, and the file is sound.
 void TstReliability::twoWritersLoseNothing()
 {
     QProcess a, b;
@@ -148,7 +158,28 @@ void TstReliability::twoWritersLoseNothing()
         QVERIFY2(o.errors.isEmpty(), qPrintable(o.errors.join('\n')));
         QCOMPARE(o.acks, 600);
         verify(dir_->ledgerPath(), expected, QString::fromLatin1(prefix));
+        qInfo("writer %s: 600 statements acknowledged, %d sent again after being kept out", prefix, o.retries);
     }
+}
+
+// Another program holds the file longer than the busy timeout: the
+// writer's statement is refused, not acknowledged, and sent again until the
+// file is free; then every statement is in the file once.
+void TstReliability::keptOutStatementIsSentAgain()
+{
+    QProcess locker;
+    locker.start(writerPath(), {dir_->path(), QStringLiteral("lock"), QStringLiteral("8000")});
+    QVERIFY(locker.waitForReadyRead(10000));
+    QProcess writer;
+    writer.start(writerPath(), {dir_->path(), QStringLiteral("0"), QStringLiteral("30"), QStringLiteral("w")});
+    QVERIFY(writer.waitForFinished(120000));
+    QVERIFY(locker.waitForFinished(20000));
+    std::map<qint64, Slot> expected;
+    const Observation o = readReports(writer, expected);
+    QVERIFY2(o.errors.isEmpty(), qPrintable(o.errors.join('\n')));
+    QVERIFY(o.retries >= 1);
+    QCOMPARE(o.acks, 30);
+    verify(dir_->ledgerPath(), expected, QStringLiteral("w"));
 }
 
 void TstReliability::shortLockIsWaitedFor()

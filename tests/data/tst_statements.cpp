@@ -14,6 +14,8 @@ private slots:
     void apostrophesAreDoubled();
     void numbersAreRefusedUnlessPlain_data();
     void numbersAreRefusedUnlessPlain();
+    void amountsBeyondTheLimit_data();
+    void amountsBeyondTheLimit();
     void translation_data();
     void translation();
     void refusedTranslations_data();
@@ -95,9 +97,37 @@ void TstStatements::numbersAreRefusedUnlessPlain()
     QFETCH(QString, text);
     QFETCH(bool, plain);
     QCOMPARE(isPlainNumber(text), plain);
-    QCOMPARE(statements::insertEntry("t", text, "2026-01-01 00:00:00", "p", "支出").refused(), !plain);
+    // Plain, but beyond what the ledger stores (see amountsBeyondTheLimit).
+    const bool tooLarge = text == "1e308";
+    QCOMPARE(statements::insertEntry("t", text, "2026-01-01 00:00:00", "p", "支出").refused(), !plain || tooLarge);
     QCOMPARE(statements::updateEntry("t", "1", "2026-01-01 00:00:00", "p", "支出", text).refused(), !plain);
     QCOMPARE(statements::deleteEntry(text).refused(), !plain);
+}
+
+void TstStatements::amountsBeyondTheLimit_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("just below") << "999999999999999.9" << true;
+    QTest::newRow("just below, negative") << "-999999999999999" << true;
+    QTest::newRow("1e15") << "1e15" << false;
+    QTest::newRow("-1e15") << " -1e15 " << false;
+    QTest::newRow("1e308") << "1e308" << false;
+    QTest::newRow("-1.7e308") << "-1.7e308" << false;
+}
+
+void TstStatements::amountsBeyondTheLimit()
+{
+    QFETCH(QString, amount);
+    QFETCH(bool, stored);
+    for (const Statement &st : {statements::insertEntry("t", amount, "2026-01-01 00:00:00", "p", "支出"),
+                                statements::updateEntry("t", amount, "2026-01-01 00:00:00", "p", "支出", "1")}) {
+        QCOMPARE(st.refused(), !stored);
+        if (!stored) {
+            QVERIFY2(st.refusal.contains(u'“' + amount + u'”'), qPrintable(st.refusal));
+            QVERIFY2(st.refusal.contains("太大"), qPrintable(st.refusal));
+        }
+    }
 }
 
 void TstStatements::translation_data()

@@ -8,8 +8,11 @@
 #include "platform/widgets/forms.h"
 #include "platform/widgets/twips.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -33,6 +36,8 @@ private slots:
     void deleteRemovesOnlyThatRow();
     void badNumbersAreRefused_data();
     void badNumbersAreRefused();
+    void refusedByTheLedgerKeepsTheEntry_data();
+    void refusedByTheLedgerKeepsTheEntry();
     void amountsStored_data();
     void amountsStored();
     void extremeDatesRoundTrip_data();
@@ -130,9 +135,10 @@ void TstEntryStore::deleteRemovesOnlyThatRow()
     QVERIFY(!fx_->browserOpen());
 }
 
-// Amounts that are no plain number, and entry numbers that are empty, never
-// reach the ledger: the statement routine's own box says why, then the
-// editor resets and returns to adding mode as after any statement.
+// Amounts that are no plain number or too large to store, and entry
+// numbers that are empty, never reach the ledger: the statement routine's
+// own box says why, and the editor keeps what was typed, its mode and the
+// open browser, so that the entry can be mended and sent again.
 void TstEntryStore::badNumbersAreRefused_data()
 {
     QTest::addColumn<QString>("button");
@@ -140,15 +146,20 @@ void TstEntryStore::badNumbersAreRefused_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("mentions");
-    QTest::newRow("blanks") << "Command1" << false << "" << "   " << "金额“   ”";
-    QTest::newRow("letters") << "Command1" << false << "" << "abc" << "金额“abc”";
-    QTest::newRow("injection") << "Command1" << false << "" << "1;delete from BK_Books" << "1;delete from BK_Books";
-    QTest::newRow("NaN") << "Command1" << false << "" << "NaN" << "“NaN”";
-    QTest::newRow("hex") << "Command1" << false << "" << "0x10" << "“0x10”";
-    QTest::newRow("subnormal") << "Command1" << false << "" << "1e-320" << "“1e-320”";
-    QTest::newRow("letters, modifying") << "Command1" << true << "1" << "x1" << "金额“x1”";
-    QTest::newRow("submit, empty ID") << "Command1" << true << "" << "5" << "编号“”";
-    QTest::newRow("delete, empty ID") << "Command2" << true << "" << "5" << "编号“”";
+    QTest::addColumn<QString>("why");
+    const QString nan = QStringLiteral("不是有效的数字"), big = QStringLiteral("太大");
+    QTest::newRow("blanks") << "Command1" << false << "" << "   " << "金额“   ”" << nan;
+    QTest::newRow("letters") << "Command1" << false << "" << "abc" << "金额“abc”" << nan;
+    QTest::newRow("injection") << "Command1" << false << "" << "1;delete from BK_Books" << "1;delete from BK_Books" << nan;
+    QTest::newRow("NaN") << "Command1" << false << "" << "NaN" << "“NaN”" << nan;
+    QTest::newRow("hex") << "Command1" << false << "" << "0x10" << "“0x10”" << nan;
+    QTest::newRow("subnormal") << "Command1" << false << "" << "1e-320" << "“1e-320”" << nan;
+    QTest::newRow("1e308") << "Command1" << false << "" << "1e308" << "金额“1e308”" << big;
+    QTest::newRow("-1e15") << "Command1" << false << "" << "-1e15" << "金额“-1e15”" << big;
+    QTest::newRow("1e15, modifying") << "Command1" << true << "1" << "1000000000000000" << "“1000000000000000”" << big;
+    QTest::newRow("letters, modifying") << "Command1" << true << "1" << "x1" << "金额“x1”" << nan;
+    QTest::newRow("submit, empty ID") << "Command1" << true << "" << "5" << "编号“”" << nan;
+    QTest::newRow("delete, empty ID") << "Command2" << true << "" << "5" << "编号“”" << nan;
 }
 
 void TstEntryStore::badNumbersAreRefused()
@@ -168,6 +179,9 @@ void TstEntryStore::badNumbersAreRefused()
     }
     fx_->type(fx_->edit("Text1"), "t");
     fx_->type(fx_->edit("Text2"), amount);
+    const QString caption = fx_->frame()->windowTitle();
+    const QString kind = fx_->combo()->currentText();
+    const QDateTime when = fx_->date()->Value();
     fx_->click(qPrintable(button));
 
     QCOMPARE(fx_->boxes.boxes.size(), 1);
@@ -175,20 +189,109 @@ void TstEntryStore::badNumbersAreRefused()
     QCOMPARE(box.title, QString()); // the application title
     QCOMPARE(box.icon, MsgIcon::None);
     QFETCH(QString, mentions);
+    QFETCH(QString, why);
     QVERIFY2(box.text.contains(mentions), qPrintable(box.text));
-    QVERIFY2(box.text.contains("不是有效的数字"), qPrintable(box.text));
+    QVERIFY2(box.text.contains(why), qPrintable(box.text));
     QCOMPARE(fileBytes(fx_->dir.ledgerPath()), before);
-    fx_->verifyReset(modifying && !id.isEmpty() ? "收入" : "支出");
-    QCOMPARE(fx_->frame()->windowTitle(), kAdding);
-    QVERIFY(!fx_->button("Command2")->isVisible());
-    QVERIFY(!fx_->browserOpen());
+    // Nothing the user typed is lost.
+    QCOMPARE(fx_->edit("ID")->text(), id);
+    QCOMPARE(fx_->edit("Text1")->text(), QString("t"));
+    QCOMPARE(fx_->edit("Text2")->text(), amount);
+    QCOMPARE(fx_->edit("Text3")->text(), QString(modifying && !id.isEmpty() ? "pa" : ""));
+    QCOMPARE(fx_->combo()->currentText(), kind);
+    QCOMPARE(fx_->date()->Value(), when);
+    QCOMPARE(fx_->frame()->windowTitle(), caption);
+    QCOMPARE(fx_->button("Command2")->isVisible(), modifying);
+    QVERIFY(fx_->browserOpen());
+}
+
+// Statements the ledger itself refuses, or that find their entry gone:
+// the routine's box is the only message, nothing is written, and the
+// editor keeps the entry as typed, its mode and the open browser.
+void TstEntryStore::refusedByTheLedgerKeepsTheEntry_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("modifying");
+    QTest::addColumn<QString>("message"); // a part of it; "%1" stands for the entry's number
+    QTest::newRow("own CHECK, adding") << "check" << "Command1" << false << "no_forbidden_title";
+    QTest::newRow("own CHECK, modifying") << "check" << "Command1" << true << "no_forbidden_title";
+    QTest::newRow("deleted meanwhile, Submit")
+        << "deleted" << "Command1" << true << "没有找到编号为 %1 的帐目，它可能已被删除，修改没有保存。";
+    QTest::newRow("deleted meanwhile, Delete")
+        << "deleted" << "Command2" << true << "没有找到编号为 %1 的帐目，它可能已被删除。";
+    QTest::newRow("folder not writable, adding") << "folder" << "Command1" << false << "请让这个文件夹可以写入";
+    QTest::newRow("folder not writable, Delete") << "folder" << "Command2" << true << "请让这个文件夹可以写入";
+}
+
+void TstEntryStore::refusedByTheLedgerKeepsTheEntry()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, button);
+    QFETCH(bool, modifying);
+    QFETCH(QString, message);
+    const QString path = fx_->dir.ledgerPath();
+    if (cause == u"check")
+        execFile(path, "drop table BK_Books; create table BK_Books(ID integer primary key autoincrement,"
+                       " bTitle text constraint no_forbidden_title check (bTitle <> '禁止'), bMoney real,"
+                       " bDate text, bAddress text, bLevel text)");
+    const QString id = fx_->addEntry("a", "1", kPickedText, "pa", "收入");
+    fx_->openBrowser();
+    if (modifying)
+        fx_->openForModifying({id, "a", "1", kPickedText, "pa", "收入"});
+    else
+        fx_->openForAdding();
+    fx_->type(fx_->edit("Text1"), "禁止");
+    fx_->type(fx_->edit("Text2"), "5");
+    const QString caption = fx_->frame()->windowTitle();
+    const QString kind = fx_->combo()->currentText();
+    const QDateTime when = fx_->date()->Value();
+    if (cause == u"deleted")
+        execFile(path, "delete from BK_Books where ID=" + id); // by another copy of the program
+    const QByteArray before = fileBytes(path);
+
+    // A folder that cannot take a new file: its permissions stop every user
+    // but root, so a root test runs the Submit as nobody.
+    const QString folder = fx_->dir.path();
+    const bool asNobody = cause == u"folder" && ::geteuid() == 0;
+    if (cause == u"folder") {
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+        if (asNobody)
+            QVERIFY(::seteuid(65534) == 0);
+    }
+    fx_->click(qPrintable(button));
+    if (asNobody)
+        QVERIFY(::seteuid(0) == 0);
+    if (cause == u"folder")
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+
+    QCOMPARE(fx_->boxes.boxes.size(), 1);
+    const ShownBox box = fx_->boxes.boxes[0];
+    QCOMPARE(box.title, QString());
+    QVERIFY2(box.text.contains(message.arg(id)), qPrintable(box.text));
+    if (cause == u"folder") {
+        // Names the folder, and says it must be writable.
+        QVERIFY2(box.text.contains(folder) && box.text.contains("不能写入"), qPrintable(box.text));
+    }
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(fx_->edit("ID")->text(), modifying ? id : QString());
+    QCOMPARE(fx_->edit("Text1")->text(), QString("禁止"));
+    QCOMPARE(fx_->edit("Text2")->text(), QString("5"));
+    QCOMPARE(fx_->edit("Text3")->text(), QString(modifying ? "pa" : ""));
+    QCOMPARE(fx_->combo()->currentText(), kind);
+    QCOMPARE(fx_->date()->Value(), when);
+    QCOMPARE(fx_->frame()->windowTitle(), caption);
+    QCOMPARE(fx_->button("Command2")->isVisible(), modifying);
+    QVERIFY(fx_->browserOpen());
 }
 
 void TstEntryStore::amountsStored_data()
 {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<double>("value");
-    QTest::newRow("1e308") << "1e308" << 1e308;
+    QTest::newRow("largest") << "999999999999999.9" << 999999999999999.9;
+    QTest::newRow("most negative") << "-999999999999999" << -999999999999999.0;
     QTest::newRow("-0") << "-0" << 0.0;
     QTest::newRow(".5") << ".5" << 0.5;
     QTest::newRow("5.") << "5." << 5.0;

@@ -1,5 +1,7 @@
 #include "flexgridmodel.h"
 
+#include "longtext.h"
+
 #include <QMetaObject>
 
 namespace velmora {
@@ -24,7 +26,9 @@ QVariant FlexGridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return QString::fromUtf8(store_.cell(r, c));
+        // The view lays out what it is given; the whole text stays in the
+        // store for TextMatrix.
+        return shownTextUtf8(store_.cell(r, c));
     case Qt::ForegroundRole:
         return store_.marked(r, c) ? QVariant(markColor_) : QVariant();
     default:
@@ -37,8 +41,8 @@ QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return QString::fromUtf8(store_.cell(0, section + 1));
-    return QString::fromUtf8(store_.cell(section + 1, 0));
+        return shownTextUtf8(store_.cell(0, section + 1));
+    return shownTextUtf8(store_.cell(section + 1, 0));
 }
 
 void FlexGridModel::replace(FlexGridStore &&store)
