@@ -128,6 +128,8 @@ void TstLedgerCopy::badChosenFileChangesNothing_data()
     QTest::newRow("damaged ledger") << "damaged.ycd" << "损坏";
     QTest::newRow("other database") << "other.ycd" << "不是本程序能打开的帐本";
     QTest::newRow("missing") << "gone.ycd" << "找不到";
+    QTest::newRow("ledger with a trigger") << "trigger.ycd" << "表结构不是本程序的格式";
+    QTest::newRow("ledger with reordered columns") << "reordered.ycd" << "表结构不是本程序的格式";
     QTest::newRow("the live ledger") << "ace_ini.ycd" << "就是当前的帐本";
     QTest::newRow("the live ledger by a link") << "link.ycd" << "就是当前的帐本";
 }
@@ -144,6 +146,13 @@ void TstLedgerCopy::badChosenFileChangesNothing()
     makeLedger(path("damaged.ycd"), 300, "new");
     damageLedger(path("damaged.ycd"));
     execFile(path("other.ycd"), "create table Photos(id integer primary key, name text)");
+    // Whole, healthy databases that a restore would still bring code or a
+    // wrong column order into the program with.
+    makeLedger(path("trigger.ycd"), 30, "new");
+    execFile(path("trigger.ycd"), "create trigger wipe after insert on BK_Books begin delete from BK_Books; end");
+    execFile(path("reordered.ycd"),
+             "create table BK_Books(ID integer primary key, bAddress text, bMoney real, bDate text, bTitle text,"
+             " bLevel text); create table Sys_User(uID text, uPwd text)");
     QVERIFY(QFile::link(path("ace_ini.ycd"), path("link.ycd")));
     QVERIFY(QDir().mkpath(path("safety")));
     const QByteArray before = fileBytes(path("ace_ini.ycd"));
