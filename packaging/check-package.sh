@@ -47,7 +47,8 @@ expected=(./usr/bin/velmora-books ./usr/bin/velmora-newledger ./usr/bin/velmora-
           ./usr/share/applications/$app_id.desktop ./usr/share/metainfo/$app_id.metainfo.xml
           ./usr/share/doc/velmora-books/packaging.md ./usr/share/doc/velmora-books/copyright
           ./usr/share/doc/velmora-books/changelog.gz ./usr/share/man/man1/velmora-books.1.gz
-          ./usr/share/man/man1/velmora-launcher.1.gz ./usr/share/man/man1/velmora-newledger.1.gz)
+          ./usr/share/man/man1/velmora-launcher.1.gz ./usr/share/man/man1/velmora-newledger.1.gz
+          ./usr/share/man/man1/velmora-transfer.1.gz ./usr/share/man/man1/velmora-backup.1.gz)
 for s in "${sizes[@]}"; do expected+=("./usr/share/icons/hicolor/${s}x${s}/apps/$app_id.png"); done
 for f in "${expected[@]}"; do
   grep -qxF "$f" <<<"$contents" || problem "$f in $(basename "$deb")"

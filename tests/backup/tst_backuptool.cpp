@@ -74,9 +74,9 @@ void TstBackupTool::exitCodes_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("says");
-    QTest::newRow("no command") << "healthy" << QStringList{} << 2 << "usage";
-    QTest::newRow("unknown command") << "healthy" << QStringList{"copy"} << 2 << "usage";
-    QTest::newRow("restore without file") << "healthy" << QStringList{"restore"} << 2 << "usage";
+    QTest::newRow("no command") << "healthy" << QStringList{} << 2 << "用法";
+    QTest::newRow("unknown command") << "healthy" << QStringList{"copy"} << 2 << "用法";
+    QTest::newRow("restore without file") << "healthy" << QStringList{"restore"} << 2 << "用法";
     QTest::newRow("check, healthy") << "healthy" << QStringList{"check"} << 0 << "完好：40 条帐目";
     QTest::newRow("check, damaged") << "damaged" << QStringList{"check"} << 1 << "损坏";
     QTest::newRow("check, missing") << "missing" << QStringList{"check"} << 1 << "找不到";

@@ -84,10 +84,11 @@ int main(int argc, char **argv)
         return restore(args.at(1));
     if (command == QLatin1String("check") && args.size() == 1)
         return check();
-    std::fprintf(stderr, "usage: velmora-backup backup [FILE] | restore FILE | check\n"
-                         "Run in the folder of ace_ini.ycd.\n"
-                         "  backup [FILE]  copies the ledger to FILE (default: the documents folder); never replaces a file\n"
-                         "  restore FILE   checks FILE, copies the current ledger away first, then restores FILE\n"
-                         "  check          checks the ledger; exit status 1 when it is damaged or missing\n");
+    std::fprintf(stderr, "%s", qUtf8Printable(QStringLiteral(
+        "用法：velmora-backup backup [文件] | restore 文件 | check\n"
+        "在 ace_ini.ycd 所在的文件夹里运行。\n"
+        "  backup [文件]  把帐本备份到文件（默认在文档文件夹），从不覆盖已有的文件\n"
+        "  restore 文件   先检查文件、把当前帐本另存一份，再用文件恢复帐本\n"
+        "  check          检查帐本；帐本损坏或不存在时退出状态为 1\n")));
     return 2;
 }
