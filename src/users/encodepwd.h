@@ -9,8 +9,9 @@ namespace velmora::MdlSql {
 // lowered by 3 for i mod 3 = 1, 2, 0, and the character with the new code is
 // taken. The result has as many characters as the password.
 //
-// Characters outside code page 936 count as "?" (code 63), as the ANSI
-// conversion of a Chinese system makes them. A computed code that is no
+// A character takes its code page 936 code as a Chinese Windows system gives
+// it, best fit included ("¥" has the code of "￥"); one the code page has no
+// code for counts as "?" (code 63). A computed code that is no
 // character of the code page (a lone lead byte, an invalid trail byte)
 // becomes the private-use character U+F0000 + code (U+100000 + code - 0xFFFE
 // for the two highest codes), so every code maps to its own character.
