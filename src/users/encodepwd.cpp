@@ -45,4 +45,6 @@ QString EncodePwd(const QString &password)
     return result;
 }
 
+bool IsStorablePwd(const QString &scrambled) { return !scrambled.contains(QChar(u'\0')); }
+
 } // namespace velmora::MdlSql

@@ -17,4 +17,9 @@ namespace velmora::MdlSql {
 // for the two highest codes), so every code maps to its own character.
 QString EncodePwd(const QString &password);
 
+// False when the scrambled form holds the character with code 0 (U+0001 at
+// positions 1, 4, 7, 10 or U+0003 at 3, 6, 9 give it): the ledger can
+// neither store nor compare such a text, so no stored password equals it.
+bool IsStorablePwd(const QString &scrambled);
+
 } // namespace velmora::MdlSql

@@ -125,12 +125,19 @@ void FrmEdit::Command1_Click()
             msgBox(QStringLiteral("对不起，两次新密码输入不对称。"), kTitle);
             return;
         }
+        const QString fresh = MdlSql::EncodePwd(Text3->text());
+        if (!MdlSql::IsStorablePwd(fresh)) {
+            msgBox(QStringLiteral("对不起，新密码中含有不能使用的控制字符，请换一个新密码。"), kTitle);
+            return;
+        }
         const QString user = Text4->text();
-        if (MdlSql::HasRows(data::statements::signIn(user, MdlSql::EncodePwd(Text1->text()))) != 1) {
+        const QString old = MdlSql::EncodePwd(Text1->text());
+        // An old password the ledger cannot hold matches no stored one.
+        if (!MdlSql::IsStorablePwd(old) || MdlSql::HasRows(data::statements::signIn(user, old)) != 1) {
             msgBox(QStringLiteral("对不起，旧密码错误。"), kTitle);
             return;
         }
-        const QString failure = MdlSql::ExecSql(data::statements::changePassword(MdlSql::EncodePwd(Text3->text()), user));
+        const QString failure = MdlSql::ExecSql(data::statements::changePassword(fresh, user));
         if (failure.isEmpty())
             msgBox(QStringLiteral("密码修改成功。"), kTitle);
         Text1->clear();

@@ -124,7 +124,9 @@ void FrmLogin::cmdOK_Click()
         // Exactly as typed: no trimming, no change of case.
         const QString user = txtUserName->text();
         const QString password = txtPassword->text();
-        if (MdlSql::HasRows(data::statements::signIn(user, MdlSql::EncodePwd(password))) == 1) {
+        const QString scrambled = MdlSql::EncodePwd(password);
+        // A scrambled form the ledger cannot hold matches no stored password.
+        if (MdlSql::IsStorablePwd(scrambled) && MdlSql::HasRows(data::statements::signIn(user, scrambled)) == 1) {
             // The main window first, so the program never stands without a
             // window; the label only once the dialog has gone.
             forms().show(formName(kMDIForm1));

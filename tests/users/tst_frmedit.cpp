@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,7 @@ const QString kTitle = QStringLiteral("欢迎使用Velmora's Books");
 const QString kMismatch = QStringLiteral("对不起，两次新密码输入不对称。");
 const QString kWrongOld = QStringLiteral("对不起，旧密码错误。");
 const QString kChanged = QStringLiteral("密码修改成功。");
+const QString kUnstorable = QStringLiteral("对不起，新密码中含有不能使用的控制字符，请换一个新密码。");
 
 } // namespace
 
@@ -46,6 +48,8 @@ private slots:
     void refusals_data();
     void refusals();
     void emptyNewPassword();
+    void pastedControlCharacters_data();
+    void pastedControlCharacters();
     void apostrophesStoredIntact_data();
     void apostrophesStoredIntact();
     void enterChain();
@@ -253,6 +257,47 @@ void TstFrmEdit::emptyNewPassword()
     QCOMPARE(storedPwd("admin"), QString());
     restartProgram();
     QVERIFY(signIn("admin", ""));
+}
+
+void TstFrmEdit::pastedControlCharacters_data()
+{
+    QTest::addColumn<QString>("old");
+    QTest::addColumn<QString>("fresh");
+    QTest::addColumn<QString>("message");
+    // Each control character below scrambles to the character with code 0.
+    QTest::newRow("new: U+0001 at 1") << "old1" << QString::fromUtf16(u"\u0001bc") << kUnstorable;
+    QTest::newRow("new: U+0003 at 6") << "old1" << QString::fromUtf16(u"abcde\u0003") << kUnstorable;
+    QTest::newRow("new: U+0001 at 7") << "old1" << QString::fromUtf16(u"abcdef\u0001") << kUnstorable;
+    QTest::newRow("new refused before a wrong old") << "wrong" << QString::fromUtf16(u"ab\u0003") << kUnstorable;
+    QTest::newRow("old: U+0001 at 1") << QString::fromUtf16(u"\u0001ld1") << "abc" << kWrongOld;
+}
+
+void TstFrmEdit::pastedControlCharacters()
+{
+    QFETCH(QString, old);
+    QFETCH(QString, fresh);
+    QFETCH(QString, message);
+
+    QVERIFY(signIn("admin", "old1"));
+    QVERIFY(openEdit());
+    const QByteArray before = fileBytes(dir_->ledgerPath());
+    // Pasted, as no key types these characters.
+    const QList<std::pair<QLineEdit *, QString>> fields{{edit_->Text1, old}, {edit_->Text2, fresh}, {edit_->Text3, fresh}};
+    for (const auto &[field, text] : fields) {
+        field->setFocus();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), text);
+    }
+    QTest::mouseClick(edit_->Command1, Qt::LeftButton);
+
+    QCOMPARE(boxes_->texts(), QStringList{message});
+    QCOMPARE(boxes_->boxes[0].title, kTitle);
+    QCOMPARE(boxes_->boxes[0].icon, MsgIcon::None);
+    QCOMPARE(edit_->Text1->text(), old);
+    QCOMPARE(edit_->Text3->text(), fresh);
+    QCOMPARE(fileBytes(dir_->ledgerPath()), before);
+    QCOMPARE(storedPwd("admin"), MdlSql::EncodePwd("old1"));
 }
 
 void TstFrmEdit::apostrophesStoredIntact_data()

@@ -13,6 +13,7 @@
 #include "users/frmlogin.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,8 @@ private slots:
     void leaving_data();
     void leaving();
     void passwordLimitedToTen();
+    void pastedControlCharacters_data();
+    void pastedControlCharacters();
     void missingLedgerIsReportedAndDialogStaysUsable();
 
 private:
@@ -273,6 +276,35 @@ void TstFrmLogin::passwordLimitedToTen()
     login_->txtUserName->setFocus();
     QTest::keyClicks(login_->txtUserName, longName);
     QCOMPARE(login_->txtUserName->text(), longName);
+}
+
+void TstFrmLogin::pastedControlCharacters_data()
+{
+    QTest::addColumn<QString>("password");
+    // Each scrambles to a text holding the character with code 0.
+    QTest::newRow("U+0001 at 1") << QString::fromUtf16(u"\u0001bc");
+    QTest::newRow("U+0003 at 3") << QString::fromUtf16(u"ab\u0003");
+    QTest::newRow("U+0001 at 4") << QString::fromUtf16(u"abc\u0001");
+    QTest::newRow("U+0003 at 9") << QString::fromUtf16(u"abcdefgh\u0003");
+    QTest::newRow("U+0001 at 10") << QString::fromUtf16(u"abcdefghi\u0001");
+}
+
+void TstFrmLogin::pastedControlCharacters()
+{
+    QFETCH(QString, password);
+    login_->txtUserName->setText(kUser);
+    login_->txtPassword->setFocus();
+    QGuiApplication::clipboard()->setText(password);
+    QTest::keyClick(login_->txtPassword, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(login_->txtPassword->text(), password);
+    QTest::mouseClick(login_->cmdOK, Qt::LeftButton);
+    flushDeletes();
+
+    // An ordinary wrong password, not a failure of the program.
+    QCOMPARE(boxes_->texts(), QStringList{"对不起，密码错误。"});
+    QCOMPARE(boxes_->boxes[0].title, QString("欢迎使用Velmora's Books"));
+    QVERIFY(!signedIn());
+    QCOMPARE(login_->txtPassword->text(), password);
 }
 
 void TstFrmLogin::missingLedgerIsReportedAndDialogStaysUsable()
