@@ -3,6 +3,10 @@
 
 namespace velmora::MdlSql {
 
+// The most characters a password field takes, at sign-in and in the
+// password change; a longer stored password could never be typed.
+inline constexpr int kPasswordMaxLength = 10;
+
 // Scrambles a password before it is stored in or compared with Sys_User.
 // Works on code page 936 codes: "9" always becomes "$"; otherwise the code
 // of the character at position i (from 1) is lowered by 1, raised by 2 or

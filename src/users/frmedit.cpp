@@ -61,17 +61,17 @@ FrmEdit::FrmEdit()
     Label1 = makeLabel(this, "Label1", QStringLiteral("旧密码"), at(960, 1440, 615, 255));
     Text1 = makeTextBox(this, "Text1", Label1, kLightGrey);
     Text1->setGeometry(at(1680, 1440, 2535, 375));
-    makePasswordField(Text1, 10);
+    makePasswordField(Text1, MdlSql::kPasswordMaxLength);
 
     Label2 = makeLabel(this, "Label2", QStringLiteral("新密码"), at(960, 2160, 615, 255));
     Text2 = makeTextBox(this, "Text2", Label2, kLightGreen);
     Text2->setGeometry(at(1680, 2160, 2535, 375));
-    makePasswordField(Text2, 10);
+    makePasswordField(Text2, MdlSql::kPasswordMaxLength);
 
     Label3 = makeLabel(this, "Label3", QStringLiteral("确认新密码"), at(600, 2880, 975, 255));
     Text3 = makeTextBox(this, "Text3", Label3, kLightGreen);
     Text3->setGeometry(at(1680, 2880, 2535, 375));
-    makePasswordField(Text3, 10);
+    makePasswordField(Text3, MdlSql::kPasswordMaxLength);
 
     Command1 = new QPushButton(QStringLiteral("修改"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

@@ -69,7 +69,7 @@ FrmLogin::FrmLogin() : FixedDialog(formName(kFrmLogin), 5790, 3900)
 
     lblLabels[1] = makeLabel(this, "lblLabels(1)", QStringLiteral("密码(&P):"), at(945, 1860, 1080, 270));
     txtPassword = makeTextBox(this, "txtPassword", QStringLiteral("密码"), at(2130, 1845, 2325, 345));
-    makePasswordField(txtPassword, 10);
+    makePasswordField(txtPassword, MdlSql::kPasswordMaxLength);
     lblLabels[1]->setBuddy(txtPassword);
 
     cmdOK = new QPushButton(QStringLiteral("登陆"), this);

@@ -38,6 +38,8 @@ private slots:
     void neverOverwrites_data();
     void neverOverwrites();
     void refusesBadArguments();
+    void refusesUsersWhoCouldNeverSignIn_data();
+    void refusesUsersWhoCouldNeverSignIn();
 };
 
 void TstNewLedger::createsALedgerThatSignsIn_data()
@@ -46,6 +48,36 @@ void TstNewLedger::createsALedgerThatSignsIn_data()
     QTest::addColumn<QByteArray>("input");
     QTest::newRow("on the command line") << "中文9'x" << QByteArray();
     QTest::newRow("from standard input") << "-" << QByteArray("中文9'x\n");
+}
+
+void TstNewLedger::refusesUsersWhoCouldNeverSignIn_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("passwordArgument");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty user name") << "" << "secret" << QByteArray() << "用户名不能为空";
+    QTest::newRow("11 characters") << "u" << "12345678901" << QByteArray() << "密码最多 10 个字符";
+    QTest::newRow("11 Chinese characters") << "u" << "中文中文中文中文中文中" << QByteArray() << "密码最多 10 个字符";
+    QTest::newRow("11 characters from standard input") << "u" << "-" << QByteArray("12345678901\n") << "密码最多 10 个字符";
+    QTest::newRow("scrambles to code 0") << "u" << QString::fromUtf16(u"\u0001bc") << QByteArray() << "控制字符";
+}
+
+void TstNewLedger::refusesUsersWhoCouldNeverSignIn()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, passwordArgument);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    TempWorkDir dir;
+    const Run r = runTool({dir.path(), user, passwordArgument}, input);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(message) && r.err.contains("没有创建帐本"), qPrintable(r.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+
+    // Ten characters, the most the login takes, are accepted.
+    QCOMPARE(runTool({dir.path(), "u", "中文中文中文中文中文"}).code, 0);
+    QCOMPARE(MdlSql::HasRows(data::statements::signIn("u", MdlSql::EncodePwd("中文中文中文中文中文"))), qint16(1));
 }
 
 void TstNewLedger::createsALedgerThatSignsIn()
