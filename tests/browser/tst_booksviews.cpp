@@ -31,6 +31,8 @@ private slots:
     void loadShowsAllButDebts();
     void views_data();
     void views();
+    void firstInstantOfTheDay_data();
+    void firstInstantOfTheDay();
     void presentation();
     void statisticsFigure_data();
     void statisticsFigure();
@@ -93,6 +95,38 @@ void TstBooksViews::views()
     execFile(f.dir.ledgerPath(), "delete from BK_Books");
     f.click(qPrintable(button));
     QCOMPARE(f.grid()->Rows(), 1);
+    QVERIFY(f.boxes.boxes.isEmpty());
+}
+
+void TstBooksViews::firstInstantOfTheDay_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QStringList>("ids");
+    const QDate day(2026, 12, 12);
+    QTest::newRow("today from its midnight") << "Command4" << day << day << QStringList{"1", "3"};
+    QTest::newRow("range from the first day's midnight") << "Command1" << day << day << QStringList{"1", "3"};
+    QTest::newRow("range of the day before, up to this midnight")
+        << "Command1" << day.addDays(-1) << day.addDays(-1) << QStringList{"1", "2", "3"};
+}
+
+void TstBooksViews::firstInstantOfTheDay()
+{
+    QFETCH(QString, button);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QStringList, ids);
+    BooksFixture f;
+    // Exactly at the first day's 00:00:00, and one second before it.
+    f.add({{"零点", "1", "2026-12-12 00:00:00", "家", "收入"},
+           {"前一秒", "2", "2026-12-11 23:59:59", "家", "收入"},
+           {"零点支出", "3", "2026-12-12 00:00:00", "家", "支出"}});
+    QVERIFY(f.open());
+    forms().control<DatePicker>(formName(kFrmBooks), "DTPicker1")->setValue(QDateTime(first, QTime(15, 30)));
+    forms().control<DatePicker>(formName(kFrmBooks), "DTPicker2")->setValue(QDateTime(last, QTime(15, 30)));
+    f.click(qPrintable(button));
+    QCOMPARE(f.ids(), ids);
     QVERIFY(f.boxes.boxes.isEmpty());
 }
 

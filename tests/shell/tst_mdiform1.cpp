@@ -1,6 +1,7 @@
 // The main window and the about box as the user meets them: the menus and
 // navigation buttons, the navigation layout on screen, closing with the
 // child forms, and the about box that outlives the main window.
+#include "app/application.h"
 #include "platform/appinfo.h"
 #include "platform/unhandlederror.h"
 #include "platform/widgets/forms.h"
@@ -81,9 +82,8 @@ private:
 
 void TstMDIForm1::initTestCase()
 {
-    // As the program's start-up sets them.
-    QCoreApplication::setApplicationName(QString::fromUtf16(kApplicationTitle));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.2.1"));
+    // The program's own start-up: the about box must show what it sets.
+    setUpApplication();
     HyperLink::setOpener([](const QUrl &) { return true; });
 }
 

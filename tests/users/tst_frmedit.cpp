@@ -223,6 +223,9 @@ void TstFrmEdit::refusals_data()
     QTest::newRow("wrong old") << "old2" << "abc" << "abc" << kWrongOld;
     QTest::newRow("old in another case") << "OLD1" << "abc" << "abc" << kWrongOld;
     QTest::newRow("old or 1=1") << "'or'1'='1" << "abc" << "abc" << kWrongOld;
+    // Scrambles to "'or''='", which would match any row if its apostrophes
+    // went into the statement undoubled.
+    QTest::newRow("old scrambles to or ''=''") << "(mu(%@(" << "abc" << "abc" << kWrongOld;
 }
 
 void TstFrmEdit::refusals()

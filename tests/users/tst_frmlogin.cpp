@@ -177,9 +177,13 @@ void TstFrmLogin::signIn_data()
     QTest::newRow("password in another case") << kUser << "PA9'SS" << false;
     QTest::newRow("unknown user") << "nobody" << kPassword << false;
     QTest::newRow("both empty") << "" << "" << false;
-    QTest::newRow("user or 1=1") << "' or '1'='1" << "x" << false;
+    // Each of these would sign in if its apostrophes went into the
+    // statement undoubled: "uID ='' or 1=1 or '' and ...".
+    QTest::newRow("user or 1=1") << "' or 1=1 or '" << "x" << false;
     QTest::newRow("user comment") << "Admin'--" << "" << false;
     QTest::newRow("password or 1=1") << kUser << "'or'1'='1" << false;
+    // Scrambles to "'or''='": "upwd =''or''=''" undoubled.
+    QTest::newRow("password scrambles to or ''=''") << kUser << "(mu(%@(" << false;
     // "(" at position 1 scrambles to an apostrophe.
     QTest::newRow("scrambles to quote") << kUser << "(or(1(=(1" << false;
 }
