@@ -2,15 +2,9 @@
 // Where the entry editor's six inputs go on every resize. The positions do
 // not depend on the form's size: the inputs return to fixed places, and the
 // date field copies the title field's size. Twips, single precision.
-namespace velmora {
+#include "platform/widgets/twips.h"
 
-struct TwipsRect {
-    float left = 0;
-    float top = 0;
-    float width = 0;
-    float height = 0;
-    bool operator==(const TwipsRect &) const = default;
-};
+namespace velmora {
 
 struct EntryInputRects {
     TwipsRect id;

@@ -3,15 +3,12 @@
 // the frame follows the window's height, the buttons stay near its top and
 // the user labels and the web link keep their distance from its bottom.
 // Twips, single precision.
+#include "platform/widgets/twips.h"
+
 #include <array>
 #include <optional>
 
 namespace velmora {
-
-struct TwipsRect {
-    float left = 0, top = 0, width = 0, height = 0;
-    friend bool operator==(const TwipsRect &, const TwipsRect &) = default;
-};
 
 // The controls in the order they are moved.
 enum NavControl { NavFrame1, NavCommand1, NavCommand2, NavLabel1, NavLabel2, NavHyperLink1, NavCount };

@@ -8,6 +8,12 @@
 
 namespace velmora {
 
+// A rectangle in twips, in the single precision the layouts compute in.
+struct TwipsRect {
+    float left = 0, top = 0, width = 0, height = 0;
+    friend bool operator==(const TwipsRect &, const TwipsRect &) = default;
+};
+
 double logicalDpi();                    // the primary screen's, 96 when none
 int twipsToPx(double twips);
 double pxToTwips(int px);
