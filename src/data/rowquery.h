@@ -3,20 +3,12 @@
 // grid copies the whole result this way and keeps it after the connection
 // has closed. Numbers come as the user sees them (numbertext.h), null as "".
 #include "dberror.h"
+#include "platform/rowsink.h"
 #include "statements.h"
-
-#include <QByteArrayView>
-#include <QList>
 
 namespace velmora::data {
 
-class RowSink {
-public:
-    virtual ~RowSink() = default;
-    virtual void columns(const QList<QByteArray> &names) = 0;
-    // `cells` holds `count` texts, valid only during the call.
-    virtual void row(const QByteArrayView *cells, int count) = 0;
-};
+using RowSink = velmora::RowSink;
 
 DbError queryRows(const Statement &query, RowSink &sink);
 

@@ -52,7 +52,7 @@ void TstBooksFormat::amounts()
     FlexGrid g;
     // The row under test between two incomes of nothing, so the total is
     // its own amount.
-    QVERIFY(g.bind([&](data::RowSink &sink) {
+    QVERIFY(g.bind([&](RowSink &sink) {
         sink.columns({"ID", "bTitle", "bMoney", "bDate", "bAddress", "bLevel"});
         const QByteArray rows[3][6] = {{"1", "甲", "0", "2026-12-12 10:00:00", "家", "收入"},
                                        {"2", "乙", amount, "2026-12-12 11:00:00", "家", kind},
@@ -93,7 +93,7 @@ void TstBooksFormat::everyRowTakesTheLeastHeight()
     g.resize(600, 400);
     g.show();
     QVERIFY(QTest::qWaitForWindowExposed(&g));
-    QVERIFY(g.bind([&](data::RowSink &sink) {
+    QVERIFY(g.bind([&](RowSink &sink) {
         sink.columns({"ID", "bTitle", "bMoney", "bDate", "bAddress", "bLevel"});
         for (int r = 1; r <= kRows; ++r) {
             const QByteArray id = QByteArray::number(r);

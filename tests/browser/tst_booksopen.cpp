@@ -1,6 +1,7 @@
 // Opening an entry from the grid in the entry editor, retitling an open
 // browser, and a browser whose query fails.
 #include "booksfixture.h"
+#include "data/statements.h"
 #include "platform/unhandlederror.h"
 #include "platform/widgets/datepicker.h"
 

@@ -35,7 +35,7 @@ void TstFlexGridLarge::largeBinding()
 {
     FlexGrid g;
     std::size_t text = 0;
-    QVERIFY(g.bind([&](data::RowSink &sink) {
+    QVERIFY(g.bind([&](RowSink &sink) {
         sink.columns({"ID", "bTitle", "bMoney", "bDate", "bAddress", "bLevel"});
         for (const char *n : {"ID", "bTitle", "bMoney", "bDate", "bAddress", "bLevel"})
             text += std::strlen(n);

@@ -14,7 +14,7 @@ constexpr double kFixedColTwips = 285;
 
 // Copies a query's rows into a fresh store, the column names as row 0 and
 // an empty fixed column in front of every row.
-class Loader final : public data::RowSink {
+class Loader final : public RowSink {
 public:
     FlexGridStore store;
     bool sawColumns = false;
@@ -83,7 +83,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), model_(new FlexGridMod
     });
 }
 
-bool FlexGrid::bind(const std::function<bool(data::RowSink &)> &fill)
+bool FlexGrid::bind(const std::function<bool(RowSink &)> &fill)
 {
     Loader loader;
     if (!fill(loader))

@@ -9,7 +9,7 @@
 // header row, rows 1.. the bound rows; column 0 the fixed column, columns
 // 1.. the fields. Out-of-range reads give "" (or 0) and out-of-range
 // writes are ignored, so a stray index never ends the caller's work.
-#include "data/rowquery.h"
+#include "platform/rowsink.h"
 
 #include <QColor>
 #include <QTableView>
@@ -30,7 +30,7 @@ public:
     // of the whole result (row 0 the column names, the rows from row 1, the
     // fields from column 1) and the current cell is (1, 1); when it answers
     // false the grid keeps what it held before.
-    bool bind(const std::function<bool(data::RowSink &)> &fill);
+    bool bind(const std::function<bool(RowSink &)> &fill);
 
     int Rows() const;
     int Cols() const;
