@@ -1,10 +1,20 @@
 #include "run.h"
 
-#include "mdlsql.h"
 #include "platform/clock.h"
+#include "sqltexts.h"
 #include "translate.h"
 
 namespace velmora::data {
+namespace {
+
+// The ledger file the connection string names, read from it once.
+const QString &ledgerFileName()
+{
+    static const QString name = connectionValue(QString::fromUtf16(sql::kConnectionString), QStringLiteral("Data Source"));
+    return name;
+}
+
+} // namespace
 
 DbError prepareStatement(const Statement &statement, Prepared &p)
 {
@@ -14,9 +24,8 @@ DbError prepareStatement(const Statement &statement, Prepared &p)
     if (!tr.error.isEmpty())
         return {kRefusedStatement, tr.error};
 
-    const QString conn = MdlSql::GetConnStr();
-    p.fileName = connectionValue(conn, QStringLiteral("Data Source"));
-    if (DbError e = openLedger(conn, p.db); e.failed())
+    p.fileName = ledgerFileName();
+    if (DbError e = openLedgerFile(p.fileName, p.db); e.failed())
         return e;
     int tail = 0;
     const int rc = p.stmt.prepare(p.db.get(), tr.sql, &tail);
