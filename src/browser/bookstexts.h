@@ -1,6 +1,8 @@
 #pragma once
 // The browser's fixed texts. The captions double as the browser's view:
 // nothing else remembers which rows the grid lists.
+#include "data/entryfields.h"
+
 namespace velmora::browser {
 
 inline constexpr char16_t kDebtsCaption[] = u"债务";
@@ -19,7 +21,7 @@ inline constexpr char16_t kStartDateName[] = u"开始日期";
 inline constexpr char16_t kEndDateName[] = u"结束日期";
 inline constexpr char16_t kGridName[] = u"帐目";
 
-inline constexpr char16_t kExpense[] = u"支出";
+inline constexpr const char16_t *kExpense = data::kKindExpense;
 inline constexpr char16_t kModifyingCaption[] = u"帐目修改";
 
 // A figure whose amounts add up to no finite number.

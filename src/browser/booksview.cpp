@@ -55,9 +55,9 @@ std::optional<double> formatGrid(FlexGrid &grid)
 {
     static const char16_t *const headings[] = {u"编号", u"名称", u"金额", u"时间", u"地址", u"状态"};
     static const double widths[] = {500, 3000, 1300, 2300, 3000, 700};
-    for (int c = 1; c <= 6; ++c)
+    for (int c = data::kEntryId; c <= data::kEntryColumnCount; ++c)
         grid.setTextMatrix(0, c, QString::fromUtf16(headings[c - 1]));
-    for (int c = 1; c <= 6; ++c)
+    for (int c = data::kEntryId; c <= data::kEntryColumnCount; ++c)
         grid.setColWidth(c, widths[c - 1]);
     grid.setRowHeightMin(350);
 
@@ -70,14 +70,14 @@ std::optional<double> formatGrid(FlexGrid &grid)
     const int rows = grid.Rows();
     double total = 0;
     for (int r = 1; r < rows; ++r) {
-        if (sameBytes(grid.cellUtf8(r, 6), expense)) {
+        if (sameBytes(grid.cellUtf8(r, data::kEntryKind), expense)) {
             grid.setRow(r);
-            grid.setCol(3);
+            grid.setCol(data::kEntryMoney);
             grid.setCellForeColor(red);
             grid.setRow(r);
-            grid.setCol(6);
+            grid.setCol(data::kEntryKind);
             grid.setCellForeColor(red);
-            const QByteArrayView amount = grid.cellUtf8(r, 3);
+            const QByteArrayView amount = grid.cellUtf8(r, data::kEntryMoney);
             if (const auto v = data::parseDecimal(amount)) {
                 char buf[40];
                 int n = data::negatedTextUtf8(amount, buf);
@@ -86,12 +86,12 @@ std::optional<double> formatGrid(FlexGrid &grid)
                     n = data::numberTextUtf8(-*v, buf);
                     shown = data::parseDecimal(QByteArrayView(buf, n)).value_or(0.0);
                 }
-                grid.setCellUtf8(r, 3, QByteArrayView(buf, n));
+                grid.setCellUtf8(r, data::kEntryMoney, QByteArrayView(buf, n));
                 total += shown;
                 continue;
             }
         }
-        total += data::parseDecimal(grid.cellUtf8(r, 3)).value_or(0.0);
+        total += data::parseDecimal(grid.cellUtf8(r, data::kEntryMoney)).value_or(0.0);
     }
     if (rows <= 1)
         return std::nullopt;

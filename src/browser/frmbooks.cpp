@@ -179,24 +179,24 @@ void FrmBooks::openEntry()
     editor->setWindowTitle(text(kModifyingCaption));
 
     FlexGrid *g = MSHFlexGrid1;
-    if (g->TextMatrix(g->Row(), 1).isEmpty())
+    if (g->TextMatrix(g->Row(), data::kEntryId).isEmpty())
         return;
     auto setLine = [&](const char *name, const QString &value) {
         if (auto *e = forms().control<QLineEdit>(set, QString::fromLatin1(name)))
             setLedgerText(e, value);
     };
-    setLine("ID", g->TextMatrix(g->Row(), 1));
-    setLine("Text1", g->TextMatrix(g->Row(), 2));
-    QString amount = g->TextMatrix(g->Row(), 3);
+    setLine("ID", g->TextMatrix(g->Row(), data::kEntryId));
+    setLine("Text1", g->TextMatrix(g->Row(), data::kEntryTitle));
+    QString amount = g->TextMatrix(g->Row(), data::kEntryMoney);
     if (amount.startsWith(u'-'))
         amount.remove(0, 1);
     setLine("Text2", amount);
     // A cell that is no date leaves the editor's date as it was.
     if (auto *d = forms().control<DatePicker>(set, QStringLiteral("TextDate")))
-        d->setValueText(g->TextMatrix(g->Row(), 4));
-    setLine("Text3", g->TextMatrix(g->Row(), 5));
+        d->setValueText(g->TextMatrix(g->Row(), data::kEntryDate));
+    setLine("Text3", g->TextMatrix(g->Row(), data::kEntryPlace));
     if (auto *k = forms().control<QComboBox>(set, QStringLiteral("Combo1")))
-        setLedgerText(k->lineEdit(), g->TextMatrix(g->Row(), 6));
+        setLedgerText(k->lineEdit(), g->TextMatrix(g->Row(), data::kEntryKind));
 }
 
 } // namespace velmora

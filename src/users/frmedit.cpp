@@ -1,5 +1,6 @@
 #include "frmedit.h"
 
+#include "data/entryfields.h"
 #include "data/mdlsql.h"
 #include "platform/appinfo.h"
 #include "platform/messagebox.h"
@@ -19,7 +20,7 @@ namespace {
 
 const QColor kLightGrey(224, 224, 224);
 const QColor kLightGreen(192, 255, 192);
-const QString kTitle = QStringLiteral("欢迎使用Velmora's Books");
+const QString kTitle = QString::fromUtf16(data::kOutcomeTitle);
 
 QRect at(double left, double top, double width, double height) { return twipsToPx(QRectF(left, top, width, height)); }
 

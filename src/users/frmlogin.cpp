@@ -1,5 +1,6 @@
 #include "frmlogin.h"
 
+#include "data/entryfields.h"
 #include "data/mdlsql.h"
 #include "platform/appinfo.h"
 #include "platform/messagebox.h"
@@ -134,7 +135,7 @@ void FrmLogin::cmdOK_Click()
             if (auto *label = forms().control<QLabel>(formName(kMDIForm1), QStringLiteral("Label2")))
                 label->setText(user);
         } else {
-            msgBox(QStringLiteral("对不起，密码错误。"), QStringLiteral("欢迎使用Velmora's Books"));
+            msgBox(QStringLiteral("对不起，密码错误。"), QString::fromUtf16(data::kOutcomeTitle));
         }
     });
 }
