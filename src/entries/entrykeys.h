@@ -1,29 +1,13 @@
 #pragma once
-// Keyboard helpers of the entry editor.
-#include <QObject>
-#include <QPointer>
-#include <functional>
-#include <map>
+// Keyboard helpers of the entry editor: the Enter chain through title,
+// amount and place to the submit button (platform/widgets/enterchain.h), and
+// Tab out of the date field.
+#include "platform/widgets/enterchain.h"
 
-class QWidget;
+#include <QObject>
+#include <functional>
 
 namespace velmora {
-
-// Enter in a linked field gives the focus to the next field (from the last
-// one to the submit button) so an entry can be typed title, amount, place
-// and submitted without the mouse. The key itself is neither eaten nor
-// changed: it still reaches the field it was pressed in.
-class EnterChain : public QObject {
-public:
-    explicit EnterChain(QObject *parent = nullptr) : QObject(parent) {}
-    void link(QWidget *field, QWidget *next);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    std::map<QObject *, QPointer<QWidget>> next_;
-};
 
 // Tab and Shift+Tab leave a watched widget by the form's own tab order. The
 // date picker would otherwise spend Tab walking its year, month, day and time

@@ -5,12 +5,12 @@
 #include "platform/appinfo.h"
 #include "platform/messagebox.h"
 #include "platform/unhandlederror.h"
+#include "platform/widgets/enterchain.h"
 #include "platform/widgets/passwordfield.h"
 #include "platform/widgets/twips.h"
 #include "users/encodepwd.h"
 
 #include <limits>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,8 +86,11 @@ FrmEdit::FrmEdit()
         setTabOrder(order[i], order[i + 1]);
     setFocusProxy(Text1);
 
-    for (QLineEdit *t : {Text1, Text2, Text3})
-        t->installEventFilter(this);
+    // Enter moves on: Text1, Text2, Text3, then the button.
+    auto *enter = new EnterChain(this);
+    enter->link(Text1, Text2);
+    enter->link(Text2, Text3);
+    enter->link(Text3, Command1);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
@@ -100,23 +103,6 @@ void FrmEdit::formLoad()
     // The signed-in user is whoever the main window's label names.
     if (auto *user = forms().control<QLabel>(formName(kMDIForm1), QStringLiteral("Label2")))
         Text4->setText(user->text());
-}
-
-bool FrmEdit::eventFilter(QObject *watched, QEvent *e)
-{
-    if (e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            QWidget *next = watched == Text1 ? static_cast<QWidget *>(Text2)
-                          : watched == Text2 ? static_cast<QWidget *>(Text3)
-                          : watched == Text3 ? static_cast<QWidget *>(Command1)
-                                             : nullptr;
-            if (next)
-                next->setFocus(Qt::OtherFocusReason);
-        }
-    }
-    // The key itself goes on to the field unchanged.
-    return QWidget::eventFilter(watched, e);
 }
 
 void FrmEdit::Command1_Click()

@@ -31,9 +31,6 @@ public:
     QLineEdit *Text3 = nullptr;
     QPushButton *Command1 = nullptr;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override;
-
 private:
     void Command1_Click();
 };
