@@ -5,6 +5,7 @@
 #include "platform/appinfo.h"
 #include "platform/messagebox.h"
 #include "platform/unhandlederror.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/enterchain.h"
 #include "platform/widgets/passwordfield.h"
 #include "platform/widgets/twips.h"
@@ -22,21 +23,12 @@ const QColor kLightGrey(224, 224, 224);
 const QColor kLightGreen(192, 255, 192);
 const QString kTitle = QString::fromUtf16(data::kOutcomeTitle);
 
-QRect at(double left, double top, double width, double height) { return twipsToPx(QRectF(left, top, width, height)); }
+QRect at(double left, double top, double width, double height) { return twipsRect(left, top, width, height); }
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+// A text box beside its label, read aloud as the label's text.
+QLineEdit *makeField(QWidget *parent, const char *name, QLabel *label, const QRect &geometry, const QColor &background)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(geometry);
-    return l;
-}
-
-QLineEdit *makeTextBox(QWidget *parent, const char *name, QLabel *label, const QColor &background)
-{
-    auto *t = new QLineEdit(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setAccessibleName(label->text());
+    QLineEdit *t = makeTextBox(parent, name, label->text(), geometry);
     t->setFont(QFont(QStringLiteral("Verdana"), 9));
     setFieldColours(t, background);
     return t;
@@ -52,38 +44,30 @@ FrmEdit::FrmEdit()
     resize(sizeHint());
 
     Label4 = makeLabel(this, "Label4", QStringLiteral("用户名"), at(960, 720, 615, 255));
-    Text4 = makeTextBox(this, "Text4", Label4, kLightGrey);
+    Text4 = makeField(this, "Text4", Label4, at(1680, 720, 2535, 375), kLightGrey);
     // A user name has no length limit: never cut it at Qt's default.
     Text4->setMaxLength(std::numeric_limits<int>::max());
-    Text4->setGeometry(at(1680, 720, 2535, 375));
     Text4->setReadOnly(true);
     switchInputMethodOff(Text4);
 
     Label1 = makeLabel(this, "Label1", QStringLiteral("旧密码"), at(960, 1440, 615, 255));
-    Text1 = makeTextBox(this, "Text1", Label1, kLightGrey);
-    Text1->setGeometry(at(1680, 1440, 2535, 375));
+    Text1 = makeField(this, "Text1", Label1, at(1680, 1440, 2535, 375), kLightGrey);
     makePasswordField(Text1, MdlSql::kPasswordMaxLength);
 
     Label2 = makeLabel(this, "Label2", QStringLiteral("新密码"), at(960, 2160, 615, 255));
-    Text2 = makeTextBox(this, "Text2", Label2, kLightGreen);
-    Text2->setGeometry(at(1680, 2160, 2535, 375));
+    Text2 = makeField(this, "Text2", Label2, at(1680, 2160, 2535, 375), kLightGreen);
     makePasswordField(Text2, MdlSql::kPasswordMaxLength);
 
     Label3 = makeLabel(this, "Label3", QStringLiteral("确认新密码"), at(600, 2880, 975, 255));
-    Text3 = makeTextBox(this, "Text3", Label3, kLightGreen);
-    Text3->setGeometry(at(1680, 2880, 2535, 375));
+    Text3 = makeField(this, "Text3", Label3, at(1680, 2880, 2535, 375), kLightGreen);
     makePasswordField(Text3, MdlSql::kPasswordMaxLength);
 
-    Command1 = new QPushButton(QStringLiteral("修改"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(at(2760, 3720, 1455, 375));
+    Command1 = makeControl<QPushButton>(this, "Command1", at(2760, 3720, 1455, 375), QStringLiteral("修改"));
     // Enter on the focused button clicks it, as the Enter chain expects; it
     // is still not the form's default button.
     Command1->setAutoDefault(true);
 
-    const QList<QWidget *> order = tabOrder();
-    for (qsizetype i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    chainTabOrder(tabOrder());
     setFocusProxy(Text1);
 
     // Enter moves on: Text1, Text2, Text3, then the button.

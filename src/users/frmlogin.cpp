@@ -5,6 +5,7 @@
 #include "platform/appinfo.h"
 #include "platform/messagebox.h"
 #include "platform/unhandlederror.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
 #include "platform/widgets/hyperlink.h"
 #include "platform/widgets/passwordfield.h"
@@ -23,7 +24,7 @@ namespace {
 
 const QColor kLightGreen(192, 255, 192);
 
-QRect at(double left, double top, double width, double height) { return twipsToPx(QRectF(left, top, width, height)); }
+QRect at(double left, double top, double width, double height) { return twipsRect(left, top, width, height); }
 
 // QFont's constructor takes whole points only.
 QFont pointFont(const QString &family, double points)
@@ -33,20 +34,9 @@ QFont pointFont(const QString &family, double points)
     return f;
 }
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+QLineEdit *makeField(QWidget *parent, const char *name, const QString &accessibleName, const QRect &geometry)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(geometry);
-    return l;
-}
-
-QLineEdit *makeTextBox(QWidget *parent, const char *name, const QString &accessibleName, const QRect &geometry)
-{
-    auto *t = new QLineEdit(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setAccessibleName(accessibleName);
-    t->setGeometry(geometry);
+    QLineEdit *t = makeTextBox(parent, name, accessibleName, geometry);
     t->setFont(QFont(QStringLiteral("Verdana"), 9));
     setFieldColours(t, kLightGreen);
     return t;
@@ -63,29 +53,24 @@ FrmLogin::FrmLogin() : FixedDialog(formName(kFrmLogin), 5790, 3900)
     Label1->setFont(pointFont(QStringLiteral("Verdana"), 15.75));
 
     lblLabels[0] = makeLabel(this, "lblLabels(0)", QStringLiteral("用户名称(&U):"), at(945, 1230, 1080, 270));
-    txtUserName = makeTextBox(this, "txtUserName", QStringLiteral("用户名称"), at(2130, 1200, 2325, 345));
+    txtUserName = makeField(this, "txtUserName", QStringLiteral("用户名称"), at(2130, 1200, 2325, 345));
     // A user name has no length limit: never cut it at Qt's default.
     txtUserName->setMaxLength(std::numeric_limits<int>::max());
     lblLabels[0]->setBuddy(txtUserName);
 
     lblLabels[1] = makeLabel(this, "lblLabels(1)", QStringLiteral("密码(&P):"), at(945, 1860, 1080, 270));
-    txtPassword = makeTextBox(this, "txtPassword", QStringLiteral("密码"), at(2130, 1845, 2325, 345));
+    txtPassword = makeField(this, "txtPassword", QStringLiteral("密码"), at(2130, 1845, 2325, 345));
     makePasswordField(txtPassword, MdlSql::kPasswordMaxLength);
     lblLabels[1]->setBuddy(txtPassword);
 
-    cmdOK = new QPushButton(QStringLiteral("登陆"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(at(1800, 2640, 1140, 390));
+    cmdOK = makeControl<QPushButton>(this, "cmdOK", at(1800, 2640, 1140, 390), QStringLiteral("登陆"));
     cmdOK->setDefault(true);
 
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(at(3240, 2640, 1140, 390));
+    cmdCancel = makeControl<QPushButton>(this, "cmdCancel", at(3240, 2640, 1140, 390), QStringLiteral("取消"));
     // Enter clicks whichever button has the focus, cmdOK everywhere else;
     // Esc reaches reject(), which cancels.
 
-    HyperLink1 = new HyperLink(this);
-    HyperLink1->setObjectName(QStringLiteral("HyperLink1"));
+    HyperLink1 = makeControl<HyperLink>(this, "HyperLink1", at(720, 3360, 4410, 195));
     const QString web = QString::fromUtf16(kMakerWebAddress);
     HyperLink1->setText(QStringLiteral("了解工具更多情况，欢迎访问 ") + QString::fromUtf16(kMakerWebText)
                         + QStringLiteral("   by Velmora"));
@@ -96,12 +81,8 @@ FrmLogin::FrmLogin() : FixedDialog(formName(kFrmLogin), 5790, 3900)
     HyperLink1->setVisitedLinkColour(QColor(128, 0, 128));
     HyperLink1->setErrorLinkColour(QColor(255, 0, 0));
     HyperLink1->setDisabledLinkColour(QColor(128, 128, 128));
-    HyperLink1->setGeometry(at(720, 3360, 4410, 195));
 
-    setTabOrder(txtUserName, txtPassword);
-    setTabOrder(txtPassword, cmdOK);
-    setTabOrder(cmdOK, cmdCancel);
-    setTabOrder(cmdCancel, HyperLink1);
+    chainTabOrder({txtUserName, txtPassword, cmdOK, cmdCancel, HyperLink1});
     txtUserName->setFocus();
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });

@@ -1,5 +1,7 @@
 #include "forms.h"
 
+#include "controls.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -49,11 +51,8 @@ QWidget *Forms::load(const QString &name)
         QMdiSubWindow *sub = mdi_->addSubWindow(w.get());
         sub->setAttribute(Qt::WA_DeleteOnClose);
     }
-    if (auto *order = dynamic_cast<FormTabOrder *>(w.get())) {
-        const QList<QWidget *> stops = order->tabOrder();
-        for (qsizetype i = 0; i + 1 < stops.size(); ++i)
-            QWidget::setTabOrder(stops[i], stops[i + 1]);
-    }
+    if (auto *order = dynamic_cast<FormTabOrder *>(w.get()))
+        chainTabOrder(order->tabOrder());
     e.instance = w.release();
     return e.instance;
 }
