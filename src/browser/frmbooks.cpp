@@ -8,6 +8,7 @@
 #include "platform/appinfo.h"
 #include "platform/clock.h"
 #include "platform/unhandlederror.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/datepicker.h"
 #include "platform/widgets/flexgrid.h"
 #include "platform/widgets/longtext.h"
@@ -37,8 +38,7 @@ void place(QWidget *w, double left, double top, double width, double height)
 QLabel *label(QWidget *parent, const char *name, const QString &caption, const QString &family, bool bold,
               const QColor &colour, double left, double width)
 {
-    auto *l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
+    QLabel *l = makeLabel(parent, name, caption, twipsRect(left, 240, width, 375));
     QFont f(family);
     f.setPointSizeF(12);
     f.setBold(bold);
@@ -48,24 +48,18 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, const Q
         p.setColor(QPalette::WindowText, colour);
         l->setPalette(p);
     }
-    place(l, left, 240, width, 375);
     return l;
 }
 
 QPushButton *button(QWidget *parent, const char *name, const char16_t *caption, double left, double width)
 {
-    auto *b = new QPushButton(text(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    place(b, left, 360, width, 375);
-    return b;
+    return makeControl<QPushButton>(parent, name, twipsRect(left, 360, width, 375), text(caption));
 }
 
 DatePicker *picker(QWidget *parent, const char *name, const char16_t *accessible, double left)
 {
-    auto *d = new DatePicker(DatePicker::Shows::DateOnly, parent);
-    d->setObjectName(QString::fromLatin1(name));
+    auto *d = makeControl<DatePicker>(parent, name, twipsRect(left, 240, 1455, 375), DatePicker::Shows::DateOnly);
     d->setAccessibleName(text(accessible));
-    place(d, left, 240, 1455, 375);
     return d;
 }
 
@@ -113,9 +107,7 @@ void FrmBooks::createControls()
 
     // Tab indices: grid 0, Command2 4, Command1 5, pickers 6 and 7,
     // Command3 8, Command4 11 (the bar and the labels take no focus).
-    const QList<QWidget *> order = tabOrder();
-    for (qsizetype i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    chainTabOrder(tabOrder());
 
     connect(Command1, &QPushButton::clicked, this, [this] { showView(kRangeCaption); });
     connect(Command2, &QPushButton::clicked, this, [this] { showView(kDebtsCaption); });

@@ -6,6 +6,7 @@
 #include "platform/appinfo.h"
 #include "platform/clock.h"
 #include "platform/unhandlederror.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/datepicker.h"
 #include "platform/widgets/twips.h"
 
@@ -28,10 +29,7 @@ QString t(const char16_t *text) { return QString::fromUtf16(text); }
 template <typename W>
 W *make(QWidget *parent, const char *name, double left, double top, double width, double height)
 {
-    auto *w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(twipsToPx(QRectF(left, top, width, height)));
-    return w;
+    return makeControl<W>(parent, name, twipsRect(left, top, width, height));
 }
 
 QLabel *label(QWidget *parent, const char *name, const char16_t *text, double left, double top, double width,
@@ -156,8 +154,7 @@ void FrmSet::createControls()
 void FrmSet::setTabOrder()
 {
     tabOrder_ = {Text1, Text2, Text3, Command1, TextDate, Combo1, ID, Command2, Command3};
-    for (qsizetype i = 0; i + 1 < tabOrder_.size(); ++i)
-        QWidget::setTabOrder(tabOrder_[i], tabOrder_[i + 1]);
+    chainTabOrder(tabOrder_);
 }
 
 // The same walk as Qt's own Tab through the order set above, for the date

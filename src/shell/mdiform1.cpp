@@ -4,6 +4,7 @@
 #include "backupmenu.h"
 #include "platform/appinfo.h"
 #include "platform/unhandlederror.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
 #include "platform/widgets/hyperlink.h"
 #include "platform/widgets/twips.h"
@@ -133,9 +134,7 @@ void MDIForm1::buildNavigation(QWidget *client)
     Command2->raise();
     Command3->raise();
 
-    setTabOrder(Command1, Command2);
-    setTabOrder(Command2, Command3);
-    setTabOrder(Command3, HyperLink1);
+    chainTabOrder({Command1, Command2, Command3, HyperLink1});
     // The window opens with the focus on its first stop, "我的帐本", never
     // on the web link, where the next Enter would start a web browser.
     Command1->setFocus();

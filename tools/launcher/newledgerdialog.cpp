@@ -1,6 +1,7 @@
 #include "newledgerdialog.h"
 
 #include "platform/messagebox.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/passwordfield.h"
 #include "platform/widgets/twips.h"
 
@@ -17,25 +18,14 @@ const QString kTitle = QStringLiteral("创建帐本");
 // password could never be typed there.
 constexpr int kPasswordMaxLength = 10;
 
-QRect at(double left, double top, double width, double height) { return twipsToPx(QRectF(left, top, width, height)); }
+QRect at(double left, double top, double width, double height) { return twipsRect(left, top, width, height); }
 
 QLineEdit *makeField(QWidget *parent, const char *name, QLabel *label, const QRect &geometry)
 {
-    auto *t = new QLineEdit(parent);
-    t->setObjectName(QString::fromLatin1(name));
     // The accessible name is the label's text without its access-key mark.
-    t->setAccessibleName(label->text().section(QLatin1Char('('), 0, 0));
-    t->setGeometry(geometry);
+    QLineEdit *t = makeTextBox(parent, name, label->text().section(QLatin1Char('('), 0, 0), geometry);
     label->setBuddy(t);
     return t;
-}
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(geometry);
-    return l;
 }
 
 } // namespace
@@ -75,19 +65,11 @@ NewLedgerDialog::NewLedgerDialog(const QString &dataDir, QWidget *parent) : QDia
     txtConfirm = makeField(this, "txtConfirm", lblLabels[2], at(1980, 3045, 3000, 345));
     makePasswordField(txtConfirm, kPasswordMaxLength);
 
-    cmdOK = new QPushButton(QStringLiteral("创建"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(at(3960, 3780, 1260, 390));
+    cmdOK = makeControl<QPushButton>(this, "cmdOK", at(3960, 3780, 1260, 390), QStringLiteral("创建"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(at(5460, 3780, 1260, 390));
+    cmdCancel = makeControl<QPushButton>(this, "cmdCancel", at(5460, 3780, 1260, 390), QStringLiteral("取消"));
 
-    setTabOrder(txtUserName, txtPassword);
-    setTabOrder(txtPassword, txtConfirm);
-    setTabOrder(txtConfirm, cmdOK);
-    setTabOrder(cmdOK, cmdCancel);
-    setTabOrder(cmdCancel, txtCommand);
+    chainTabOrder({txtUserName, txtPassword, txtConfirm, cmdOK, cmdCancel, txtCommand});
     txtUserName->setFocus();
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
