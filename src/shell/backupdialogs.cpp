@@ -1,5 +1,6 @@
 #include "backupdialogs.h"
 
+#include "data/entryfields.h"
 #include "platform/appinfo.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ public:
     }
     bool confirm(QWidget *parent, const QString &richText) override
     {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("欢迎使用Velmora's Books"), richText,
+        QMessageBox box(QMessageBox::Question, QString::fromUtf16(data::kOutcomeTitle), richText,
                         QMessageBox::NoButton, parent);
         box.setTextFormat(Qt::RichText);
         QPushButton *yes = box.addButton(QStringLiteral("确定"), QMessageBox::YesRole);
@@ -40,7 +41,7 @@ public:
     {
         if (!bar_) {
             bar_ = new QProgressDialog(QStringLiteral("正在复制帐本……"), QString(), 0, 1000, parent);
-            bar_->setWindowTitle(QStringLiteral("欢迎使用Velmora's Books"));
+            bar_->setWindowTitle(QString::fromUtf16(data::kOutcomeTitle));
             bar_->setWindowModality(Qt::WindowModal);
             bar_->setMinimumDuration(300);
             bar_->setCancelButton(nullptr);

@@ -3,6 +3,7 @@
 #include "backupdialogs.h"
 #include "backup/places.h"
 #include "backup/restore.h"
+#include "data/entryfields.h"
 #include "platform/messagebox.h"
 #include "platform/unhandlederror.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 using namespace velmora::backup;
 
-const QString kTitle = QStringLiteral("欢迎使用Velmora's Books");
+const QString kTitle = QString::fromUtf16(data::kOutcomeTitle);
 
 // The ledger the program works on: the file of the connection string, in
 // the working directory.

@@ -1,6 +1,7 @@
 #include "ledgerstats.h"
 
 #include "data/connection.h"
+#include "data/entryfields.h"
 #include "data/mdlsql.h"
 #include "data/numbertext.h"
 #include "statssql.h"
@@ -8,9 +9,9 @@
 namespace velmora::stats {
 namespace {
 
-const QByteArray kIncome = QStringLiteral("收入").toUtf8();
-const QByteArray kExpense = QStringLiteral("支出").toUtf8();
-const QByteArray kDebt = QStringLiteral("债务").toUtf8();
+const QByteArray kIncome = QString::fromUtf16(data::kKindIncome).toUtf8();
+const QByteArray kExpense = QString::fromUtf16(data::kKindExpense).toUtf8();
+const QByteArray kDebt = QString::fromUtf16(data::kKindDebt).toUtf8();
 
 // ledger_amount(x): what the grid counts for an amount cell. Numbers pass
 // as stored; a text (or anything SQLite can give as text) counts with the

@@ -1,5 +1,7 @@
 #pragma once
 // The statistics window's fixed texts.
+#include "data/entryfields.h"
+
 namespace velmora::stats {
 
 inline constexpr char16_t kCaption[] = u"收支图表";
@@ -31,7 +33,7 @@ inline constexpr char16_t kYearChartTitle[] = u"历年收支";
 inline constexpr char16_t kMonthName[] = u"%1月";
 inline constexpr char16_t kYearNameText[] = u"%1年";
 
-inline constexpr char16_t kOutcomeTitle[] = u"欢迎使用Velmora's Books";
+using data::kOutcomeTitle;
 inline constexpr char16_t kNotSaved[] = u"图片没有保存：无法写入 %1（%2）。";
 inline constexpr char16_t kPictureName[] = u"收支图表-%1.png";
 

@@ -202,7 +202,7 @@ Bill readDelimited(const DelimitedTable &table, const ColumnMapping &m)
         if (title.isEmpty())
             title = at(m.place).trimmed();
         row.entry = {title, std::fabs(*amount), ledgerDate(*date), at(m.place).trimmed(),
-                     expense ? QStringLiteral("支出") : QStringLiteral("收入")};
+                     QString::fromUtf16(expense ? data::kKindExpense : data::kKindIncome)};
         bill.rows.append(row);
     }
     return bill;

@@ -89,9 +89,9 @@ ImportPlan makePlan(const Bill &bill, const QSet<QString> &ledgerKeys)
         }
         seen.insert(key, row.line);
         plan.toAdd.append(row);
-        if (row.entry.kind == u"收入")
+        if (row.entry.kind == QStringView(data::kKindIncome))
             plan.income += row.entry.amount;
-        else if (row.entry.kind == u"支出")
+        else if (row.entry.kind == QStringView(data::kKindExpense))
             plan.expense += row.entry.amount;
     }
     std::stable_sort(plan.skipped.begin(), plan.skipped.end(),

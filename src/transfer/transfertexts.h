@@ -1,9 +1,10 @@
 #pragma once
 // The texts the import and export show the user.
+#include "data/entryfields.h"
 
 namespace velmora::transfer::texts {
 
-inline constexpr char16_t kOutcomeTitle[] = u"欢迎使用Velmora's Books";
+using data::kOutcomeTitle;
 // "导入完成：新增 N 条，重复 M 条，跳过 K 条。"
 inline constexpr char16_t kImportDone[] = u"导入完成：新增 %1 条，重复 %2 条，跳过 %3 条。";
 inline constexpr char16_t kExportDone[] = u"导出完成：共 %1 条帐目，已写入 %2。";
