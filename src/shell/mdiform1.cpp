@@ -103,19 +103,16 @@ void MDIForm1::buildNavigation(QWidget *client)
     Picture1->setPalette(p);
 
     nav_ = designNavRects();
+    command3_ = designCommand3Rect();
 
-    Frame1 = new QGroupBox(QStringLiteral("导航栏"), Picture1);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1 = makeControl<QGroupBox>(Picture1, "Frame1", px(nav_[NavFrame1]), QStringLiteral("导航栏"));
 
-    Label1 = new QLabel(QStringLiteral("用户："), Frame1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(QStringLiteral("Label2"), Frame1);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    Label1 = makeLabel(Frame1, "Label1", QStringLiteral("用户："), px(nav_[NavLabel1]));
+    Label2 = makeLabel(Frame1, "Label2", QStringLiteral("Label2"), px(nav_[NavLabel2]));
     // The user name is shown as typed, never read as markup.
     Label2->setTextFormat(Qt::PlainText);
 
-    HyperLink1 = new HyperLink(Frame1);
-    HyperLink1->setObjectName(QStringLiteral("HyperLink1"));
+    HyperLink1 = makeControl<HyperLink>(Frame1, "HyperLink1", px(nav_[NavHyperLink1]));
     const QString web = QString::fromUtf16(kMakerWebAddress);
     HyperLink1->setText(QString::fromUtf16(kMakerWebText));
     HyperLink1->setTarget(QUrl(web));
@@ -123,13 +120,9 @@ void MDIForm1::buildNavigation(QWidget *client)
     HyperLink1->setUnderline(true);
 
     // The buttons belong to the panel, not the frame, and are drawn above it.
-    Command1 = new QPushButton(QStringLiteral("我的帐本"), Picture1);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command2 = new QPushButton(QStringLiteral("增加收支"), Picture1);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command3 = new QPushButton(QStringLiteral("收支图表"), Picture1);
-    Command3->setObjectName(QStringLiteral("Command3"));
-    command3_ = designCommand3Rect();
+    Command1 = makeControl<QPushButton>(Picture1, "Command1", px(nav_[NavCommand1]), QStringLiteral("我的帐本"));
+    Command2 = makeControl<QPushButton>(Picture1, "Command2", px(nav_[NavCommand2]), QStringLiteral("增加收支"));
+    Command3 = makeControl<QPushButton>(Picture1, "Command3", px(command3_), QStringLiteral("收支图表"));
     Command1->raise();
     Command2->raise();
     Command3->raise();
