@@ -1,6 +1,7 @@
 #include "launcher.h"
 #include "launchcopies.h"
 
+#include "backup/places.h"
 #include "platform/messagebox.h"
 
 #include <QDir>
@@ -68,14 +69,8 @@ bool createLedger(const LaunchConfig &config, const NewUser &user)
 
 QString ledgerDirectory(const QProcessEnvironment &env)
 {
-    QString base = env.value(QStringLiteral("XDG_DATA_HOME"));
-    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
-        QString home = env.value(QStringLiteral("HOME"));
-        if (home.isEmpty())
-            home = QDir::homePath();
-        base = home + QStringLiteral("/.local/share");
-    }
-    return QDir::cleanPath(base + QStringLiteral("/velmora-books"));
+    // The ledger and its automatic copies live under one per-user folder.
+    return backup::userDataDirectory(env);
 }
 
 Outcome launch(const LaunchConfig &config)
