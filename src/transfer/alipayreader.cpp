@@ -58,15 +58,8 @@ Bill readAlipay(QStringView text)
             addSummaryLine(bill, rec.fields, &inNotes);
             continue;
         }
-        if (rec.openQuote) {
-            bill.skipped.append({rec.line, SkipKind::Unparsed, QString::fromUtf16(texts::kReasonOpenQuote)});
+        if (!isTableRow(bill, rec, needed))
             continue;
-        }
-        if (rec.fields.size() < needed) {
-            bill.skipped.append({rec.line, SkipKind::Unparsed,
-                                 QString::fromUtf16(texts::kReasonShortRow).arg(rec.fields.size()).arg(needed)});
-            continue;
-        }
         const auto at = [&](int c) { return c >= 0 && c < rec.fields.size() ? rec.fields.at(c) : QString(); };
         // The older generation: the payment time when there was a payment.
         const QString time = !at(cPaid).isEmpty() ? at(cPaid) : at(cTime);

@@ -100,6 +100,22 @@ int columnOf(const QStringList &header, std::initializer_list<const char16_t *> 
     return -1;
 }
 
+bool isTableRow(Bill &bill, const Record &rec, int needed)
+{
+    if (rec.fields.size() == 1 && rec.fields.front().trimmed().isEmpty())
+        return false;
+    if (rec.openQuote) {
+        bill.skipped.append({rec.line, SkipKind::Unparsed, QString::fromUtf16(texts::kReasonOpenQuote)});
+        return false;
+    }
+    if (rec.fields.size() < needed) {
+        bill.skipped.append({rec.line, SkipKind::Unparsed,
+                             QString::fromUtf16(texts::kReasonShortRow).arg(rec.fields.size()).arg(needed)});
+        return false;
+    }
+    return true;
+}
+
 void addSummaryLine(Bill &bill, const QStringList &fields, bool *inNotes)
 {
     QStringList parts;

@@ -3,6 +3,7 @@
 // an entry or a skipped row. Both apps mean the same by their columns, so
 // both readers decide alike.
 #include "bill.h"
+#include "fields.h"
 
 namespace velmora::transfer {
 
@@ -31,6 +32,11 @@ void addAppRow(Bill &bill, const AppRow &row);
 // Columns of a header, found by name: the index of the first of `names`
 // present, or -1.
 int columnOf(const QStringList &header, std::initializer_list<const char16_t *> names);
+
+// Whether a record of the table is a row to read: blank lines are passed
+// over, a row cut short (by an open quote or too few fields for the
+// columns, `needed`) is listed in `bill` as a line that does not parse.
+bool isTableRow(Bill &bill, const Record &rec, int needed);
 
 // The bill's own summary: the preamble lines before the table, without the
 // lines of dashes and the numbered notes.

@@ -38,17 +38,8 @@ Bill readWeChat(QStringView text)
     }
     const int needed = std::max({cType, cParty, cGoods, cDir, cAmount, cStatus}) + 1;
     while (reader.next(rec)) {
-        if (rec.fields.size() == 1 && rec.fields.front().trimmed().isEmpty())
+        if (!isTableRow(bill, rec, needed))
             continue;
-        if (rec.openQuote) {
-            bill.skipped.append({rec.line, SkipKind::Unparsed, QString::fromUtf16(texts::kReasonOpenQuote)});
-            continue;
-        }
-        if (rec.fields.size() < needed) {
-            bill.skipped.append({rec.line, SkipKind::Unparsed,
-                                 QString::fromUtf16(texts::kReasonShortRow).arg(rec.fields.size()).arg(needed)});
-            continue;
-        }
         const auto at = [&](int c) { return c >= 0 ? rec.fields.at(c) : QString(); };
         addAppRow(bill, {rec.line, at(cTime), at(cType), at(cParty), at(cGoods), at(cDir), at(cAmount), at(cStatus),
                          cRemark >= 0 && cRemark < rec.fields.size() ? rec.fields.at(cRemark) : QString()});
