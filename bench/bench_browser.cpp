@@ -54,19 +54,6 @@ struct Result {
     std::string phases;
 };
 
-template <typename F>
-double bestOf3(F &&f)
-{
-    double best = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
 Result run(int rows, int breakdownRuns)
 {
     Result r;
@@ -82,13 +69,13 @@ Result run(int rows, int breakdownRuns)
         std::exit(1);
     r.createMs = t.nsecsElapsed() / 1e6;
 
-    r.floorMs = bestOf3([&] {
+    r.floorMs = bench::bestOf3([&] {
         if (bench::floorLoad(path) < 0)
             std::exit(1);
     });
 
     r.rssBefore = rssBytes();
-    r.loadMs = bestOf3([&] {
+    r.loadMs = bench::bestOf3([&] {
         FrmBooks b;
         b.formLoad();
         QCoreApplication::processEvents();
@@ -111,7 +98,7 @@ Result run(int rows, int breakdownRuns)
     if (breakdownRuns > 0)
         r.phases = bench::loadBreakdown(rows, breakdownRuns);
 
-    r.submitMs = bestOf3([&] {
+    r.submitMs = bench::bestOf3([&] {
         const QString err = MdlSql::ExecSql(data::statements::insertEntry(
             QStringLiteral("午饭"), QStringLiteral("12.5"), QStringLiteral("2026-12-12 12:00:00"), QStringLiteral("食堂"),
             QStringLiteral("支出")));

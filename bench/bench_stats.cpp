@@ -45,19 +45,6 @@ public:
     QDateTime now() const override { return QDateTime(QDate(2025, 6, 15), QTime(12, 0)); }
 };
 
-template <typename F>
-double bestOf3(F &&f)
-{
-    double best = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
 // One grouped query on a connection of its own; answers the rows stepped.
 int bareQuery(const QByteArray &path, const char *sql, const QList<QByteArray> &params)
 {
@@ -172,9 +159,9 @@ int main(int argc, char **argv)
         window();
         freezeMs = 0;
 
-        const double bareMs = bestOf3(bare);
-        const double dataMs = bestOf3(data);
-        const double windowMs = bestOf3(window);
+        const double bareMs = bench::bestOf3(bare);
+        const double dataMs = bench::bestOf3(data);
+        const double windowMs = bench::bestOf3(window);
         auto *w = qobject_cast<FrmStats *>(forms().load(kName));
         if (w->isLoading()) {
             QEventLoop wait;
@@ -182,7 +169,7 @@ int main(int argc, char **argv)
             wait.exec();
         }
         auto *years = w->findChild<QComboBox *>(QStringLiteral("Combo1"));
-        const double yearMs = bestOf3([&] {
+        const double yearMs = bench::bestOf3([&] {
             years->setCurrentIndex((years->currentIndex() + 1) % years->count());
             emit years->activated(years->currentIndex());
         });
