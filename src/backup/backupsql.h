@@ -12,11 +12,18 @@ inline constexpr char kBeginRead[] = "BEGIN";
 inline constexpr char kTouchSchema[] = "SELECT count(*) FROM sqlite_master";
 inline constexpr char kEndRead[] = "COMMIT";
 inline constexpr char kSummary[] = "SELECT count(*), min(bDate), max(bDate) FROM BK_Books";
-inline constexpr char kJournalOff[] = "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF";
+// A new copy needs no journal: a copy that fails is removed. Its commit
+// syncs it, which writes out the last gathered pages too, so a failed write
+// fails the copy itself. Each page is written once and never read again: a
+// small cache keeps the pages on their way out in the processor's cache.
+inline constexpr char kNewCopyPragmas[] = "PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL; PRAGMA cache_size=32";
 // integrity_check looks every row up in every index: with the default
 // 2 MB cache it reads the same pages again and again.
 inline constexpr char kCheckCache[] = "PRAGMA cache_size=-65536";
-// Pages read through a mapping are not copied once more into the cache.
-inline constexpr char kSourceMmap[] = "PRAGMA mmap_size=268435456";
+// Pages read through a mapping are not copied once more into the cache:
+// the copy and the checks read every page. Both hold a read lock
+// throughout, so no other connection shrinks the file under the mapping.
+inline constexpr char kReadMapped[] = "PRAGMA mmap_size=268435456";
+inline constexpr char kPageCount[] = "PRAGMA page_count";
 
 } // namespace velmora::backup::sql

@@ -178,10 +178,10 @@ AutoCopyResult makeAutomaticCopy(const QString &ledger, const QString &dir, cons
     return r;
 }
 
-std::optional<GoodCopy> newestGoodCopy(const QString &dir)
+std::optional<GoodCopy> newestGoodCopy(const QString &dir, const Progress &progress)
 {
     for (const CopyInfo &c : listCopies(dir)) {
-        const LedgerCheck check = checkLedger(c.path, CheckDepth::Full);
+        const LedgerCheck check = checkLedger(c.path, CheckDepth::Full, false, progress);
         if (check.healthy())
             return GoodCopy{c, check.summary};
     }

@@ -62,7 +62,7 @@ struct GoodCopy {
 };
 
 // The newest copy of `dir` that passes integrity_check and is a ledger.
-std::optional<GoodCopy> newestGoodCopy(const QString &dir);
+std::optional<GoodCopy> newestGoodCopy(const QString &dir, const Progress &progress = {});
 
 // True when the ledger `a` and its copy `b` hold the same pages. The backup
 // copies pages as they are; only the database header's counters differ.

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace velmora::backup {
 
@@ -12,19 +13,77 @@ using data::DbError;
 using data::SqliteDb;
 using data::SqliteStmt;
 
-QString runCheck(const SqliteDb &db, CheckDepth depth)
+namespace {
+
+// The checks run about this many virtual machine steps per page of a ledger
+// of everyday entries (some thirty to a page); a ledger of long texts takes
+// fewer, and its bar jumps to the end.
+constexpr qint64 kQuickStepsPerPage = 700;
+constexpr qint64 kFullStepsPerPage = 1000;
+constexpr int kStepsPerReport = 10000;
+
+struct CheckWatch {
+    const Progress &progress;
+    qint64 estimate;
+    qint64 steps = 0;
+    qint64 shownPermille = -1;
+};
+
+int reportCheck(void *p)
 {
+    auto *w = static_cast<CheckWatch *>(p);
+    w->steps += kStepsPerReport;
+    // Never "done" before the check has answered.
+    const qint64 done = std::min(w->steps, w->estimate - 1);
+    const qint64 permille = done * 1000 / w->estimate;
+    if (permille != w->shownPermille) {
+        w->shownPermille = permille;
+        w->progress(Stage::Checking, done, w->estimate);
+    }
+    return 0;
+}
+
+qint64 pageCount(const SqliteDb &db)
+{
+    SqliteStmt st;
+    if (st.prepare(db.get(), QByteArray(sql::kPageCount)) != SQLITE_OK || st.step() != SQLITE_ROW)
+        return 0;
+    return sqlite3_column_int64(st.get(), 0);
+}
+
+} // namespace
+
+QString runCheck(const SqliteDb &db, CheckDepth depth, const Progress &progress)
+{
+    sqlite3_exec(db.get(), sql::kReadMapped, nullptr, nullptr, nullptr);
     if (depth == CheckDepth::Full)
         sqlite3_exec(db.get(), sql::kCheckCache, nullptr, nullptr, nullptr);
-    SqliteStmt st;
-    int rc = st.prepare(db.get(), QByteArray(depth == CheckDepth::Quick ? sql::kQuickCheck : sql::kIntegrityCheck));
-    if (rc != SQLITE_OK)
-        return db.message();
-    rc = st.step();
-    if (rc != SQLITE_ROW)
-        return db.message();
-    const QString first = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
-    return first == QLatin1String("ok") ? QString() : first;
+    const qint64 perPage = depth == CheckDepth::Quick ? kQuickStepsPerPage : kFullStepsPerPage;
+    CheckWatch watch{progress, std::max<qint64>(2, pageCount(db) * perPage)};
+    // This handler takes the place of the connection's statement deadline.
+    if (progress)
+        sqlite3_progress_handler(db.get(), kStepsPerReport, reportCheck, &watch);
+    else
+        sqlite3_progress_handler(db.get(), 0, nullptr, nullptr);
+
+    QString outcome;
+    {
+        SqliteStmt st;
+        int rc = st.prepare(db.get(), QByteArray(depth == CheckDepth::Quick ? sql::kQuickCheck : sql::kIntegrityCheck));
+        if (rc == SQLITE_OK)
+            rc = st.step();
+        if (rc != SQLITE_ROW) {
+            outcome = db.message();
+        } else {
+            const auto *first = reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0));
+            const QString text = first ? QString::fromUtf8(first) : QString();
+            outcome = text == QLatin1String("ok") ? QString() : text;
+        }
+    }
+    sqlite3_progress_handler(db.get(), 0, nullptr, nullptr);
+    if (progress)
+        progress(Stage::Checking, watch.estimate, watch.estimate);
+    return outcome;
 }
 
 DbError readSummary(const SqliteDb &db, const QString &fileName, LedgerSummary &out)
@@ -49,7 +108,7 @@ QString dayOf(const QString &bDate) { return bDate.left(10); }
 
 namespace {
 
-LedgerCheck checkOnce(const QString &path, CheckDepth depth, bool writable)
+LedgerCheck checkOnce(const QString &path, CheckDepth depth, bool writable, const Progress &progress)
 {
     LedgerCheck out;
     const QFileInfo info(path);
@@ -73,10 +132,13 @@ LedgerCheck checkOnce(const QString &path, CheckDepth depth, bool writable)
         }
         return out;
     }
-    const QString problem = runCheck(db, depth);
+    const QString problem = runCheck(db, depth, progress);
     if (!problem.isEmpty()) {
         const int rc = sqlite3_errcode(db.get()) & 0xFF;
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_IOERR) {
+        // Only what the check found in the file makes it damaged; a check
+        // that could not run says nothing about it.
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_IOERR || rc == SQLITE_INTERRUPT
+            || rc == SQLITE_NOMEM) {
             out.state = LedgerState::Unreadable;
             out.error = data::describe(rc, db, path);
         } else {
@@ -92,14 +154,14 @@ LedgerCheck checkOnce(const QString &path, CheckDepth depth, bool writable)
 
 } // namespace
 
-LedgerCheck checkLedger(const QString &path, CheckDepth depth, bool writable)
+LedgerCheck checkLedger(const QString &path, CheckDepth depth, bool writable, const Progress &progress)
 {
     // Read first: a damaged file is judged without ever being opened for
     // writing. Only a journal left by a crash needs the writable opening
     // that rolls it back, as the program itself would.
-    LedgerCheck out = checkOnce(path, depth, false);
+    LedgerCheck out = checkOnce(path, depth, false, progress);
     if (writable && out.error.number == SQLITE_READONLY_ROLLBACK)
-        out = checkOnce(path, depth, true);
+        out = checkOnce(path, depth, true, progress);
     return out;
 }
 

@@ -4,6 +4,7 @@
 // restore and on every copy before it counts as made.
 #include "data/dberror.h"
 #include "data/sqlitehandles.h"
+#include "progress.h"
 
 #include <QString>
 
@@ -45,11 +46,13 @@ struct LedgerCheck {
 // Checks `path`. `writable` opens it read-write, as the program does, so
 // that a journal left by a crash is rolled back first; copies and chosen
 // files are only read.
-LedgerCheck checkLedger(const QString &path, CheckDepth depth, bool writable = false);
+LedgerCheck checkLedger(const QString &path, CheckDepth depth, bool writable = false, const Progress &progress = {});
 
 // Runs quick_check or integrity_check on the open `db`; an empty result
-// means it passed, otherwise the first problem the check reported.
-QString runCheck(const data::SqliteDb &db, CheckDepth depth);
+// means it passed, otherwise the first problem the check reported. The
+// check has no time limit: it reads a file of known size and ends, however
+// big the file; `progress` shows it going.
+QString runCheck(const data::SqliteDb &db, CheckDepth depth, const Progress &progress = {});
 
 // Reads the summary of the open ledger `db`.
 data::DbError readSummary(const data::SqliteDb &db, const QString &fileName, LedgerSummary &out);

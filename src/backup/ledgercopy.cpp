@@ -1,6 +1,7 @@
 #include "ledgercopy.h"
 
 #include "backupsql.h"
+#include "batchvfs.h"
 #include "data/connection.h"
 #include "ledgercheck.h"
 
@@ -35,19 +36,16 @@ DbError openSource(const QString &source, SqliteDb &db)
 {
     if (DbError e = data::openLedgerFile(source, db, SQLITE_OPEN_READONLY); e.failed())
         return e;
-    sqlite3_exec(db.get(), sql::kSourceMmap, nullptr, nullptr, nullptr);
+    sqlite3_exec(db.get(), sql::kReadMapped, nullptr, nullptr, nullptr);
     int rc = sqlite3_exec(db.get(), sql::kBeginRead, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db.get(), sql::kTouchSchema, nullptr, nullptr, nullptr);
     return rc == SQLITE_OK ? DbError::none() : data::describe(rc, db, source);
 }
 
-// The integrity check that follows a copy takes a few times as long as the
-// copy; the progress reports leave room for it.
-constexpr qint64 kCheckShare = 4;
-
 // Copies every page of `src` into `dest`; `destName` names the target in
-// the messages, `pages` receives the number copied.
+// the messages, `pages` receives the number copied. The copy is reported
+// short of done: it is done once it is on disk.
 DbError runBackup(SqliteDb &dest, SqliteDb &src, const QString &destName, const Progress &progress, qint64 &pages)
 {
     data::SqliteBackup b(dest.get(), src.get());
@@ -58,7 +56,7 @@ DbError runBackup(SqliteDb &dest, SqliteDb &src, const QString &destName, const 
     while ((rc = sqlite3_backup_step(b.get(), kPagesPerStep)) == SQLITE_OK || rc == SQLITE_DONE) {
         total = sqlite3_backup_pagecount(b.get());
         if (progress)
-            progress(total - sqlite3_backup_remaining(b.get()), total * kCheckShare);
+            progress(Stage::Copying, total - sqlite3_backup_remaining(b.get()), total + 1);
         if (rc == SQLITE_DONE)
             break;
     }
@@ -73,12 +71,12 @@ DbError runBackup(SqliteDb &dest, SqliteDb &src, const QString &destName, const 
 
 // The copy under its temporary name must be a whole ledger before it may
 // take the place of `destName`.
-DbError verifyCopy(const QString &path, const QString &destName)
+DbError verifyCopy(const QString &path, const QString &destName, const Progress &progress)
 {
     SqliteDb db;
     if (DbError e = data::openLedgerFile(path, db, SQLITE_OPEN_READONLY); e.failed())
         return {e.number, QStringLiteral("副本 %1 没有通过检查：%2").arg(destName, e.description)};
-    const QString problem = runCheck(db, CheckDepth::Full);
+    const QString problem = runCheck(db, CheckDepth::Full, progress);
     if (!problem.isEmpty())
         return {SQLITE_CORRUPT, QStringLiteral("副本 %1 没有通过完整性检查：%2").arg(destName, problem)};
     return DbError::none();
@@ -128,21 +126,22 @@ DbError copyLedger(const QString &source, const QString &dest, Overwrite overwri
         if (DbError e = openSource(source, src); e.failed())
             return e;
         SqliteDb out;
-        int rc = out.open(QFile::encodeName(tmpPath), SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE);
-        // A new file needs no journal: if the copy fails it is removed. It
-        // is flushed to disk once, whole, below, before it takes its name.
+        int rc = out.open(QFile::encodeName(tmpPath), SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE,
+                          batchingVfsName());
         if (rc == SQLITE_OK)
-            rc = sqlite3_exec(out.get(), sql::kJournalOff, nullptr, nullptr, nullptr);
+            rc = sqlite3_exec(out.get(), sql::kNewCopyPragmas, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             return data::describe(rc, out, dest);
         if (DbError e = runBackup(out, src, dest, progress, pages); e.failed())
             return e;
     }
+    // The copy's commit synced it already; this answers for a file system
+    // that reports a lost write only here.
     if (!syncPath(tmpPath, O_RDONLY))
         return {SQLITE_IOERR, QStringLiteral("无法把备份 %1 写入磁盘：%2").arg(dest, systemError(errno))};
     if (progress)
-        progress(pages, pages * kCheckShare); // copied and on disk; the check follows
-    if (DbError e = verifyCopy(tmpPath, dest); e.failed()) {
+        progress(Stage::Copying, pages + 1, pages + 1);
+    if (DbError e = verifyCopy(tmpPath, dest, progress); e.failed()) {
         // A copy fails its check when the ledger itself is damaged; say so.
         SqliteDb src;
         if (!data::openLedgerFile(source, src, SQLITE_OPEN_READONLY).failed()) {
@@ -165,8 +164,6 @@ DbError copyLedger(const QString &source, const QString &dest, Overwrite overwri
         return {SQLITE_CANTOPEN, QStringLiteral("无法写入 %1：%2").arg(dest, systemError(errno))};
     }
     syncPath(dir, O_RDONLY | O_DIRECTORY);
-    if (progress)
-        progress(pages * kCheckShare, pages * kCheckShare);
     return DbError::none(); // the temporary name goes with `tmp`
 }
 
@@ -195,10 +192,9 @@ DbError copyIntoLedger(const QString &source, const QString &live, const Progres
         data::openLedgerFile(live, db);
         return copied;
     }
-    DbError checked = verifyCopy(live, live);
     if (progress)
-        progress(pages * kCheckShare, pages * kCheckShare);
-    return checked;
+        progress(Stage::Copying, pages + 1, pages + 1);
+    return verifyCopy(live, live, progress);
 }
 
 } // namespace velmora::backup

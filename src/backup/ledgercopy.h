@@ -3,16 +3,11 @@
 // copy is one consistent moment of the ledger even while another program
 // writes to it.
 #include "data/dberror.h"
+#include "progress.h"
 
 #include <QString>
-#include <functional>
 
 namespace velmora::backup {
-
-// Called between steps with the work done and the work in all (pages, with
-// room for the check that follows); `done == total` once the copy is
-// checked and in place.
-using Progress = std::function<void(qint64 done, qint64 total)>;
 
 enum class Overwrite { Never, Replace };
 

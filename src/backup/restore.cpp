@@ -39,7 +39,7 @@ bool moveNoReplace(const QString &from, const QString &to, int &err)
 
 } // namespace
 
-LedgerCheck checkRestoreSource(const QString &chosen, const QString &live)
+LedgerCheck checkRestoreSource(const QString &chosen, const QString &live, const Progress &progress)
 {
     if (sameFile(chosen, live)) {
         LedgerCheck c;
@@ -47,7 +47,7 @@ LedgerCheck checkRestoreSource(const QString &chosen, const QString &live)
         c.error = {SQLITE_CANTOPEN, QStringLiteral("%1 就是当前的帐本，不能用它恢复自己。").arg(chosen)};
         return c;
     }
-    LedgerCheck c = checkLedger(chosen, CheckDepth::Full);
+    LedgerCheck c = checkLedger(chosen, CheckDepth::Full, false, progress);
     QString why;
     switch (c.state) {
     case LedgerState::Healthy:
@@ -91,12 +91,12 @@ RestoreResult restoreLedger(const QString &chosen, const QString &live, const QS
                             const Progress &progress)
 {
     RestoreResult r;
-    const LedgerCheck source = checkRestoreSource(chosen, live);
+    const LedgerCheck source = checkRestoreSource(chosen, live, progress);
     if (!source.healthy()) {
         r.error = source.error;
         return r;
     }
-    const LedgerCheck current = checkLedger(live, CheckDepth::Quick, true);
+    const LedgerCheck current = checkLedger(live, CheckDepth::Quick, true, progress);
     switch (current.state) {
     case LedgerState::Healthy:
         r.safetyCopy = freeCopyPath(safetyDir, clock().now());

@@ -12,7 +12,7 @@ namespace velmora::backup {
 
 // Checks that `chosen` may replace the ledger `live`: a whole ledger that
 // the program would open, and not the live ledger itself.
-LedgerCheck checkRestoreSource(const QString &chosen, const QString &live);
+LedgerCheck checkRestoreSource(const QString &chosen, const QString &live, const Progress &progress = {});
 
 // Renames the damaged ledger `ledger` (and any journal beside it) to
 // "<ledger>.damaged-yyyyMMdd-HHmmss", dated by the clock; never replaces a

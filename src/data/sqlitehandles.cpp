@@ -10,13 +10,13 @@ SqliteDb::~SqliteDb()
         sqlite3_close_v2(db_);
 }
 
-int SqliteDb::open(const QByteArray &path, int flags)
+int SqliteDb::open(const QByteArray &path, int flags, const char *vfs)
 {
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
-    return sqlite3_open_v2(path.constData(), &db_, flags, nullptr);
+    return sqlite3_open_v2(path.constData(), &db_, flags, vfs);
 }
 
 QString SqliteDb::message() const

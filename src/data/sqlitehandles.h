@@ -13,9 +13,10 @@ public:
     SqliteDb(const SqliteDb &) = delete;
     SqliteDb &operator=(const SqliteDb &) = delete;
 
-    // Opens `path` with `flags`; returns SQLite's result code. The handle is
-    // kept even on failure so that its message can be read.
-    int open(const QByteArray &path, int flags);
+    // Opens `path` with `flags` through the VFS named `vfs` (SQLite's
+    // default when null); returns SQLite's result code. The handle is kept
+    // even on failure so that its message can be read.
+    int open(const QByteArray &path, int flags, const char *vfs = nullptr);
     sqlite3 *get() const { return db_; }
     QString message() const;
 

@@ -37,15 +37,18 @@ public:
         box.exec();
         return box.clickedButton() == yes;
     }
-    void progress(QWidget *parent, qint64 done, qint64 total) override
+    void progress(QWidget *parent, const QString &what, qint64 done, qint64 total) override
     {
+        if (!bar_ && done >= total)
+            return;
         if (!bar_) {
-            bar_ = new QProgressDialog(QStringLiteral("正在复制帐本……"), QString(), 0, 1000, parent);
+            bar_ = new QProgressDialog(what, QString(), 0, 1000, parent);
             bar_->setWindowTitle(QString::fromUtf16(data::kOutcomeTitle));
             bar_->setWindowModality(Qt::WindowModal);
             bar_->setMinimumDuration(300);
             bar_->setCancelButton(nullptr);
         }
+        bar_->setLabelText(what);
         bar_->setValue(total > 0 ? int(done * 1000 / total) : 0);
         if (done >= total) {
             delete bar_;

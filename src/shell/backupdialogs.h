@@ -17,8 +17,8 @@ public:
     virtual QString openFileName(QWidget *parent, const QString &dir) = 0;
     // A yes/no question; `richText` may hold a table.
     virtual bool confirm(QWidget *parent, const QString &richText) = 0;
-    // Progress of a copy; `done == total` ends it.
-    virtual void progress(QWidget *parent, qint64 done, qint64 total) = 0;
+    // Progress of a check or a copy that `what` names; `done == total` ends it.
+    virtual void progress(QWidget *parent, const QString &what, qint64 done, qint64 total) = 0;
     // Ends the program after a restore.
     virtual void endProgram() = 0;
 };

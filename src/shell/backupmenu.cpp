@@ -25,8 +25,16 @@ QString liveLedger() { return QDir::current().absoluteFilePath(QString::fromUtf1
 
 Progress progressTo(QWidget *window)
 {
-    return [window](qint64 done, qint64 total) { backupDialogs().progress(window, done, total); };
+    return [window](Stage stage, qint64 done, qint64 total) {
+        backupDialogs().progress(window,
+                                 stage == Stage::Checking ? QStringLiteral("正在检查帐本……")
+                                                          : QStringLiteral("正在复制帐本……"),
+                                 done, total);
+    };
 }
+
+// Takes the bar away after work that ended early.
+void endProgress(QWidget *window) { backupDialogs().progress(window, QString(), 1, 1); }
 
 QString cell(const QString &text) { return QStringLiteral("<td>%1</td>").arg(text.toHtmlEscaped()); }
 
@@ -81,7 +89,7 @@ void backupLedgerInteractively(QWidget *window)
     if (exists && !backupDialogs().confirm(window, QStringLiteral("<p>%1 已经存在。要替换它吗？</p>").arg(dest.toHtmlEscaped())))
         return;
     const auto e = copyLedger(liveLedger(), dest, exists ? Overwrite::Replace : Overwrite::Never, progressTo(window));
-    backupDialogs().progress(window, 1, 1);
+    endProgress(window);
     if (e.failed()) {
         msgBox(QStringLiteral("帐本没有备份。\n%1").arg(e.description), kTitle, MsgIcon::Critical);
         return;
@@ -98,17 +106,19 @@ void restoreLedgerInteractively(QWidget *window)
         return;
     const QString chosen = QFileInfo(path).absoluteFilePath();
     const QString live = liveLedger();
-    const LedgerCheck restored = checkRestoreSource(chosen, live);
+    const LedgerCheck restored = checkRestoreSource(chosen, live, progressTo(window));
+    endProgress(window);
     if (!restored.healthy()) {
         msgBox(QStringLiteral("帐本没有恢复。\n%1").arg(restored.error.description), kTitle, MsgIcon::Critical);
         return;
     }
-    const LedgerCheck current = checkLedger(live, CheckDepth::Quick, true);
+    const LedgerCheck current = checkLedger(live, CheckDepth::Quick, true, progressTo(window));
+    endProgress(window);
     if (!backupDialogs().confirm(window, comparison(chosen, current, restored)))
         return;
 
     const RestoreResult r = restoreLedger(chosen, live, safetyCopyDirectory(chosen), progressTo(window));
-    backupDialogs().progress(window, 1, 1);
+    endProgress(window);
     QString before;
     if (!r.safetyCopy.isEmpty())
         before = QStringLiteral("恢复前的帐本已备份到 %1\n").arg(r.safetyCopy);

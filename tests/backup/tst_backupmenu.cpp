@@ -39,7 +39,12 @@ public:
         questions << richText;
         return answer;
     }
-    void progress(QWidget *, qint64 done, qint64 total) override { lastProgress = {done, total}; }
+    void progress(QWidget *, const QString &what, qint64 done, qint64 total) override
+    {
+        lastProgress = {done, total};
+        if (!what.isEmpty())
+            stages << what;
+    }
     void endProgram() override { ++ended; }
 
     QString fileToGive;
@@ -47,6 +52,7 @@ public:
     QString proposedPath, openedIn;
     QStringList questions;
     QPair<qint64, qint64> lastProgress{-1, -1};
+    QStringList stages; // the bar's texts, one per report
     int ended = 0;
 };
 
@@ -194,6 +200,10 @@ void TstBackupMenu::restoreComparesBacksUpAndEnds()
     QCOMPARE(dialogs.ended, 1);
     QCOMPARE(ledgerContent(safety), before);
     QCOMPARE(ledgerContent(app.dir.ledgerPath()), ledgerContent(chosen));
+    // The bar names each stage: the checks as well as the copies.
+    QVERIFY(dialogs.stages.contains("正在检查帐本……"));
+    QVERIFY(dialogs.stages.contains("正在复制帐本……"));
+    QVERIFY(dialogs.lastProgress.first == dialogs.lastProgress.second);
 }
 
 void TstBackupMenu::restoreRefusesBadFiles_data()

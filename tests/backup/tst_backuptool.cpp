@@ -62,6 +62,7 @@ class TstBackupTool : public QObject {
 private slots:
     void exitCodes_data();
     void exitCodes();
+    void fullDiskDuringBackup_data();
     void fullDiskDuringBackup();
     void fullDiskDuringRestore();
     void restoreSurvivesKills();
@@ -125,14 +126,23 @@ void TstBackupTool::exitCodes()
         QVERIFY2(!f.contains(".partial-"), qPrintable(f));
 }
 
+void TstBackupTool::fullDiskDuringBackup_data()
+{
+    QTest::addColumn<int>("share"); // of the ledger's size that fits, in percent
+    QTest::newRow("halfway") << 50;
+    // The copy's last pages reach the disk only as it is committed.
+    QTest::newRow("at the last pages") << 99;
+}
+
 void TstBackupTool::fullDiskDuringBackup()
 {
+    QFETCH(int, share);
     QTemporaryDir dir, home;
     makeLedger(dir.filePath("ace_ini.ycd"), 20000, "old");
     const qint64 size = QFileInfo(dir.filePath("ace_ini.ycd")).size();
     const QStringList before = filesIn(dir.path());
 
-    const Run r = runTool(dir.path(), {"backup", "copy.ycd"}, home.path(), size / 2);
+    const Run r = runTool(dir.path(), {"backup", "copy.ycd"}, home.path(), size * share / 100);
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains("copy.ycd"), qPrintable(r.err));
     QCOMPARE(filesIn(dir.path()), before); // the partial copy is gone

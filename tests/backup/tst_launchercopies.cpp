@@ -13,6 +13,7 @@
 
 using namespace velmora;
 using namespace velmora::launcher;
+using velmora::backup::Stage;
 using namespace velmora::test;
 
 namespace {
@@ -26,6 +27,8 @@ struct Fixture {
     QStringList questions;
     bool answer = true;
     int askedNewUser = 0;
+    QList<Stage> stages; // of every progress report
+    bool barEnded = true; // the last report ended its stage
     LaunchConfig config;
 
     Fixture()
@@ -41,6 +44,10 @@ struct Fixture {
         config.askYesNo = [this](const QString &q) {
             questions << q;
             return answer;
+        };
+        config.progress = [this](Stage stage, qint64 done, qint64 total) {
+            stages << stage;
+            barEnded = done == total;
         };
         QFile f(config.programPath);
         f.open(QIODevice::WriteOnly);
@@ -96,6 +103,11 @@ void TstLauncherCopies::healthyLedgerGetsItsDailyCopy()
     QCOMPARE(filesIn(fx.copies()), QStringList{"ace_ini-20261212-083000.ycd"});
     QCOMPARE(ledgerContent(fx.copies() + "/ace_ini-20261212-083000.ycd"), ledgerContent(fx.ledger()));
     QCOMPARE(QFile::permissions(fx.copies()) & 0x0077, QFile::Permissions());
+    // The bar shows the ledger's check, then the copy, and goes.
+    QVERIFY(!fx.stages.isEmpty());
+    QCOMPARE(fx.stages.first(), Stage::Checking);
+    QVERIFY(fx.stages.contains(Stage::Copying));
+    QVERIFY(fx.barEnded);
 
     // The same day again: no second copy.
     QFile::remove(fx.root.filePath("started"));

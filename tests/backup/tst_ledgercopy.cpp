@@ -2,8 +2,9 @@
 // before it counts, nothing is ever overwritten unasked, a failure leaves
 // nothing behind, a bad chosen file changes nothing, the current ledger is
 // copied away (or a damaged one renamed aside, byte for byte) before a
-// restore, and a copy made while another program writes holds every entry
-// committed before it began.
+// restore, a copy made while another program writes holds every entry
+// committed before it began, and a check of a big ledger runs to its end
+// however long it takes.
 #include "backup/copies.h"
 #include "backup/restore.h"
 #include "backupfixture.h"
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include "data/connection.h"
 #include "data/sqlitehandles.h"
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +38,8 @@ private slots:
     void restoreOverDamagedOrMissingLedger_data();
     void restoreOverDamagedOrMissingLedger();
     void backupDuringAnotherProgramsWrites();
+    void checkOutlastsTheStatementLimit_data();
+    void checkOutlastsTheStatementLimit();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -54,17 +58,35 @@ void TstLedgerCopy::init()
 void TstLedgerCopy::backupIsTheLedgerAndOwnerOnly()
 {
     makeLedger(path("ace_ini.ycd"), 500, "old");
-    QList<qint64> steps;
+    struct Report {
+        Stage stage;
+        qint64 done, total;
+    };
+    QList<Report> steps;
     const auto e = copyLedger(path("ace_ini.ycd"), path("copy.ycd"), Overwrite::Never,
-                              [&](qint64 done, qint64 total) { steps << done << total; });
+                              [&](Stage stage, qint64 done, qint64 total) { steps.append({stage, done, total}); });
     QVERIFY2(!e.failed(), qPrintable(e.description));
     QCOMPARE(ledgerContent(path("copy.ycd")), ledgerContent(path("ace_ini.ycd")));
     QCOMPARE(queryFile(path("copy.ycd"), "select uID from Sys_User"), (QList<QStringList>{{"admin"}}));
     QVERIFY(checkLedger(path("copy.ycd"), CheckDepth::Full).healthy());
     QCOMPARE(QFile::permissions(path("copy.ycd")) & 0x0077, QFile::Permissions());
-    QVERIFY(!steps.isEmpty());
-    QCOMPARE(steps.at(steps.size() - 2), steps.last()); // ends with the copy checked and in place
-    QVERIFY(steps.size() >= 4 && steps.at(steps.size() - 4) < steps.last());
+    // The copy is reported, ending once on disk, then its check, ending last.
+    QVERIFY(steps.size() >= 3);
+    QCOMPARE(steps.first().stage, Stage::Copying);
+    QCOMPARE(steps.last().stage, Stage::Checking);
+    QCOMPARE(steps.last().done, steps.last().total);
+    int ends = 0;
+    for (int i = 0; i < steps.size(); ++i) {
+        const Report &r = steps.at(i);
+        QVERIFY(r.done >= 0 && r.done <= r.total);
+        if (i > 0 && steps.at(i - 1).stage == Stage::Checking)
+            QCOMPARE(r.stage, Stage::Checking);
+        if (r.done == r.total) {
+            ++ends;
+            QVERIFY(i + 1 == steps.size() || steps.at(i + 1).stage != r.stage);
+        }
+    }
+    QCOMPARE(ends, 2);
     QCOMPARE(filesIn(dir_->path()), (QStringList{"ace_ini.ycd", "copy.ycd"}));
 }
 
@@ -317,3 +339,37 @@ void TstLedgerCopy::backupDuringAnotherProgramsWrites()
 
 QTEST_GUILESS_MAIN(TstLedgerCopy)
 #include "tst_ledgercopy.moc"
+
+void TstLedgerCopy::checkOutlastsTheStatementLimit_data()
+{
+    QTest::addColumn<CheckDepth>("depth");
+    QTest::newRow("quick_check") << CheckDepth::Quick;
+    QTest::newRow("integrity_check") << CheckDepth::Full;
+}
+
+void TstLedgerCopy::checkOutlastsTheStatementLimit()
+{
+    // A big ledger on a slow machine takes longer to check than any one
+    // statement of the program may run; cut short, its check would call a
+    // whole ledger damaged.
+    QFETCH(CheckDepth, depth);
+    makeLedger(path("ace_ini.ycd"), 20000, "old");
+    const auto limit = data::statementTimeLimit();
+    data::setStatementTimeLimit(std::chrono::milliseconds(1));
+    QList<QPair<qint64, qint64>> reports;
+    const LedgerCheck c = checkLedger(path("ace_ini.ycd"), depth, true, [&](Stage stage, qint64 done, qint64 total) {
+        QCOMPARE(stage, Stage::Checking);
+        reports.append({done, total});
+    });
+    data::setStatementTimeLimit(limit);
+    QVERIFY2(c.healthy(), qPrintable(c.error.description));
+    QCOMPARE(c.summary.entries, 20000);
+
+    // The bar moves on and ends only when the check has answered.
+    QVERIFY(reports.size() >= 3);
+    for (int i = 0; i + 1 < reports.size(); ++i) {
+        QVERIFY(reports[i].first < reports[i].second);
+        QVERIFY(reports[i].first <= reports[i + 1].first);
+    }
+    QCOMPARE(reports.last().first, reports.last().second);
+}

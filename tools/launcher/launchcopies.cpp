@@ -21,13 +21,21 @@ const QString kTitle = QStringLiteral("Velmora个人帐本");
 
 QString dateOf(const CopyInfo &c) { return c.made.toString(QStringLiteral("yyyy-MM-dd HH:mm")); }
 
+// Takes the bar away after work that ended early, before any box.
+void endProgress(const LaunchConfig &config)
+{
+    if (config.progress)
+        config.progress(Stage::Copying, 1, 1);
+}
+
 // Offers the newest good copy for the ledger that `problem` describes.
 // Answers Go when the ledger was restored or the user may go on without it.
 Preparation offerRestore(const LaunchConfig &config, const QString &ledger, const LedgerCheck &state,
                          const QString &copies)
 {
     const bool missing = state.state == LedgerState::Missing;
-    const std::optional<GoodCopy> good = newestGoodCopy(copies);
+    const std::optional<GoodCopy> good = newestGoodCopy(copies, config.progress);
+    endProgress(config);
     if (!good) {
         if (missing)
             return Preparation::Go; // the usual first start: a new ledger is offered
@@ -49,6 +57,7 @@ Preparation offerRestore(const LaunchConfig &config, const QString &ledger, cons
         return missing ? Preparation::Go : Preparation::Declined;
 
     const RestoreResult r = restoreLedger(good->copy.path, ledger, copies, config.progress);
+    endProgress(config);
     QString text;
     if (!r.aside.isEmpty())
         text = QStringLiteral("损坏的帐本已改名为 %1 保留。\n").arg(r.aside);
@@ -66,10 +75,12 @@ Preparation offerRestore(const LaunchConfig &config, const QString &ledger, cons
 Preparation prepareLedger(const LaunchConfig &config, const QString &ledger)
 {
     const QString copies = backupsDirectory(config.dataDir);
-    const LedgerCheck state = checkLedger(ledger, CheckDepth::Quick, true);
+    const LedgerCheck state = checkLedger(ledger, CheckDepth::Quick, true, config.progress);
+    endProgress(config);
     switch (state.state) {
     case LedgerState::Healthy: {
         const AutoCopyResult r = makeAutomaticCopy(ledger, copies, config.progress);
+        endProgress(config);
         if (r.kind == AutoCopyResult::Failed)
             msgBox(QStringLiteral("今天的自动备份没有完成，程序照常启动。\n%1").arg(r.error.description), kTitle,
                    MsgIcon::Critical);
@@ -86,16 +97,20 @@ Preparation prepareLedger(const LaunchConfig &config, const QString &ledger)
     return Preparation::Go;
 }
 
-void showProgress(qint64 done, qint64 total)
+void showProgress(Stage stage, qint64 done, qint64 total)
 {
-    // Shown only when a copy takes a while: a big ledger on a slow disk.
+    // Shown only when the work takes a while: a big ledger on a slow disk.
     static QPointer<QProgressDialog> bar;
+    if (!bar && done >= total)
+        return;
+    const QString what = stage == Stage::Checking ? QStringLiteral("正在检查帐本……") : QStringLiteral("正在备份帐本……");
     if (!bar) {
-        bar = new QProgressDialog(QStringLiteral("正在备份帐本……"), QString(), 0, 1000);
+        bar = new QProgressDialog(what, QString(), 0, 1000);
         bar->setWindowTitle(kTitle);
         bar->setMinimumDuration(300);
         bar->setCancelButton(nullptr);
     }
+    bar->setLabelText(what);
     bar->setValue(total > 0 ? int(done * 1000 / total) : 0);
     if (done >= total)
         delete bar;

@@ -2,6 +2,8 @@
 // What the launcher does with the ledger's copies before it starts the
 // program: a daily copy of a healthy ledger, and the offer to restore the
 // newest good copy when the ledger is damaged or missing.
+#include "backup/progress.h"
+
 #include <QString>
 #include <functional>
 
@@ -22,7 +24,7 @@ Preparation prepareLedger(const LaunchConfig &config, const QString &ledger);
 // Asks a yes/no question in a real message box.
 bool askYesNo(const QString &text);
 
-// A progress bar for a long copy; it goes when the copy is done.
-void showProgress(qint64 done, qint64 total);
+// A progress bar for a long check or copy; it goes when the stage is done.
+void showProgress(backup::Stage stage, qint64 done, qint64 total);
 
 } // namespace velmora::launcher

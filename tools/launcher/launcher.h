@@ -5,6 +5,8 @@
 // velmora-newledger) when there is none yet. An existing ledger is never
 // replaced or written to, except that a damaged one is renamed aside when
 // the user accepts the newest good copy in its place (launchcopies.h).
+#include "backup/progress.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 #include <functional>
@@ -34,7 +36,7 @@ struct LaunchConfig {
     // launcher without it never restores.
     std::function<bool(const QString &question)> askYesNo;
     // Told how far a copy of the ledger has gone (pages done, pages in all).
-    std::function<void(qint64 done, qint64 total)> progress;
+    backup::Progress progress;
 };
 
 enum class Outcome { Started, Declined, Failed };
