@@ -44,6 +44,13 @@ namespace {
 const QString kUser = QStringLiteral("王小明");
 const QString kPassword = QStringLiteral("123");
 
+// A window that never shows would leave a blank picture: say which.
+void waitShown(QWidget *w)
+{
+    if (!QTest::qWaitForWindowExposed(w))
+        std::fprintf(stderr, "velmora-screenshots: %s was not shown in time\n", qUtf8Printable(w->objectName()));
+}
+
 class PinnedClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime(QDate(2026, 12, 12), QTime(12, 30, 0)); }
@@ -184,7 +191,7 @@ int main(int argc, char **argv)
 
     // Signing in.
     QWidget *login = forms().show(formName(kFrmLogin));
-    QTest::qWaitForWindowExposed(login);
+    waitShown(login);
     control<QLineEdit>(kFrmLogin, "txtUserName")->setText(kUser);
     QTest::keyClicks(control<QLineEdit>(kFrmLogin, "txtPassword"), kPassword);
     ok &= save(login, out, "login.png");
@@ -194,7 +201,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "velmora-screenshots: sign-in failed\n");
         return 1;
     }
-    QTest::qWaitForWindowExposed(main);
+    waitShown(main);
     ok &= save(main, out, "main.png");
 
     // A few entries, typed into the editor and submitted.
@@ -248,7 +255,7 @@ int main(int argc, char **argv)
     main->mnuAbout->trigger();
     settle();
     if (QWidget *about = forms().find(formName(kFrmAbout))) {
-        QTest::qWaitForWindowExposed(about);
+        waitShown(about);
         ok &= save(about, out, "about.png");
     } else {
         ok = false;
@@ -308,7 +315,7 @@ int main(int argc, char **argv)
     {
         launcher::NewLedgerDialog ask(QStringLiteral("/home/wang/.local/share/velmora-books"));
         ask.show();
-        QTest::qWaitForWindowExposed(&ask);
+        waitShown(&ask);
         ask.txtUserName->setText(kUser);
         QTest::keyClicks(ask.txtPassword, kPassword);
         ok &= save(&ask, out, "launcher-new-ledger.png");
