@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 
 namespace velmora::backup {
 
@@ -22,23 +23,25 @@ constexpr qint64 kQuickStepsPerPage = 700;
 constexpr qint64 kFullStepsPerPage = 1000;
 constexpr int kStepsPerReport = 10000;
 
+// A bar drawn more often than this only slows the check down.
+constexpr auto kReportEvery = std::chrono::milliseconds(50);
+
 struct CheckWatch {
     const Progress &progress;
     qint64 estimate;
     qint64 steps = 0;
-    qint64 shownPermille = -1;
+    std::chrono::steady_clock::time_point shown{};
 };
 
 int reportCheck(void *p)
 {
     auto *w = static_cast<CheckWatch *>(p);
     w->steps += kStepsPerReport;
-    // Never "done" before the check has answered.
-    const qint64 done = std::min(w->steps, w->estimate - 1);
-    const qint64 permille = done * 1000 / w->estimate;
-    if (permille != w->shownPermille) {
-        w->shownPermille = permille;
-        w->progress(Stage::Checking, done, w->estimate);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - w->shown >= kReportEvery) {
+        w->shown = now;
+        // Never "done" before the check has answered.
+        w->progress(Stage::Checking, std::min(w->steps, w->estimate - 1), w->estimate);
     }
     return 0;
 }

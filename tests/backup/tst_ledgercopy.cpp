@@ -366,7 +366,7 @@ void TstLedgerCopy::checkOutlastsTheStatementLimit()
     QCOMPARE(c.summary.entries, 20000);
 
     // The bar moves on and ends only when the check has answered.
-    QVERIFY(reports.size() >= 3);
+    QVERIFY(reports.size() >= 2); // at least one while it runs, and the end
     for (int i = 0; i + 1 < reports.size(); ++i) {
         QVERIFY(reports[i].first < reports[i].second);
         QVERIFY(reports[i].first <= reports[i + 1].first);
