@@ -160,7 +160,9 @@ void FrmStats::createControls()
 void FrmStats::formLoad()
 {
     const int current = today().year();
-    drawMonths(Chart1, YearMonths{current});
+    YearMonths empty;
+    empty.year = current;
+    drawMonths(Chart1, empty);
     drawYears(Chart2, {});
     Label2->hide();
     Progress1->show();
