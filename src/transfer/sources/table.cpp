@@ -1,0 +1,64 @@
+#include "table.h"
+
+namespace velmora::transfer {
+
+void Table::addCell(QStringView text)
+{
+    text_ += text.toUtf8();
+    ends_.push_back(quint32(text_.size()));
+}
+
+void Table::addCellUtf8(QByteArrayView utf8)
+{
+    text_.append(utf8.data(), utf8.size());
+    ends_.push_back(quint32(text_.size()));
+}
+
+void Table::endRow(int line, int lastLine, bool cutShort)
+{
+    const quint32 first = rows_.empty() ? 0 : rows_.back().first + rows_.back().count;
+    rows_.push_back(Row{line, lastLine > 0 ? lastLine : line, first, quint32(ends_.size()) - first, cutShort});
+}
+
+void Table::reserve(qsizetype bytes, qsizetype cells, qsizetype rows)
+{
+    text_.reserve(bytes);
+    ends_.reserve(size_t(cells));
+    rows_.reserve(size_t(rows));
+}
+
+QByteArrayView Table::cellUtf8(int row, int col) const
+{
+    const Row &r = rows_[size_t(row)];
+    if (col < 0 || quint32(col) >= r.count)
+        return {};
+    const size_t i = r.first + quint32(col);
+    const quint32 begin = i == 0 ? 0 : ends_[i - 1];
+    return QByteArrayView(text_.constData() + begin, ends_[i] - begin);
+}
+
+QString Table::cell(int row, int col) const
+{
+    return QString::fromUtf8(cellUtf8(row, col));
+}
+
+QStringList Table::cells(int row) const
+{
+    QStringList out;
+    const int n = cellCount(row);
+    out.reserve(n);
+    for (int c = 0; c < n; ++c)
+        out << cell(row, c);
+    return out;
+}
+
+bool Table::blankRow(int row) const
+{
+    const Row &r = rows_[size_t(row)];
+    for (quint32 c = 0; c < r.count; ++c)
+        if (!cellUtf8(row, int(c)).isEmpty())
+            return false;
+    return true;
+}
+
+} // namespace velmora::transfer
