@@ -16,20 +16,20 @@ PreparedImport prepareImport(const QByteArray &bytes, const QString &ledgerPath,
         out.error = out.read.bill.error;
         return out;
     }
-    QSet<QString> keys;
+    LedgerCounts counts;
     {
         data::SqliteDb db;
         // Read-write like every connection: a journal left by a crash is
         // rolled back before the ledger is read.
         data::DbError e = data::openLedgerFile(ledgerPath, db);
         if (!e.failed())
-            e = loadLedgerKeys(db, dateSpan(out.read.bill.rows), keys);
+            e = loadLedgerCounts(db, dateSpan(out.read.bill.rows), counts);
         if (e.failed()) {
             out.error = e.description;
             return out;
         }
     }
-    out.plan = makePlan(out.read.bill, keys);
+    out.plan = makePlan(out.read.bill, counts);
     return out;
 }
 
@@ -40,7 +40,7 @@ ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPat
         out.error = prepared.error;
         return out;
     }
-    const CommitResult r = commitEntries(ledgerPath, prepared.plan.toAdd, progress);
+    const CommitResult r = commitEntries(ledgerPath, prepared.plan.toAdd, progress, prepared.plan.ledgerCounts);
     out.cancelled = r.cancelled;
     if (r.error.failed()) {
         out.error = r.error.description;

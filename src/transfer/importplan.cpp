@@ -41,7 +41,7 @@ std::pair<QString, QString> dateSpan(const QList<BillRow> &rows)
     return span;
 }
 
-data::DbError loadLedgerKeys(const data::SqliteDb &db, const std::pair<QString, QString> &span, QSet<QString> &keys)
+data::DbError loadLedgerCounts(const data::SqliteDb &db, const std::pair<QString, QString> &span, LedgerCounts &counts)
 {
     if (span.first.isEmpty())
         return data::DbError::none();
@@ -58,36 +58,33 @@ data::DbError loadLedgerKeys(const data::SqliteDb &db, const std::pair<QString, 
     };
     while ((rc = st.step()) == SQLITE_ROW) {
         BillEntry e{text(0), sqlite3_column_double(st.get(), 1), text(2), text(3), text(4)};
-        keys.insert(entryKey(e));
+        ++counts[entryKey(e)];
     }
     if (rc != SQLITE_DONE)
         return {rc, db.message()};
     return data::DbError::none();
 }
 
-ImportPlan makePlan(const Bill &bill, const QSet<QString> &ledgerKeys)
+ImportPlan makePlan(const Bill &bill, const LedgerCounts &ledger)
 {
     ImportPlan plan;
     plan.skipped = bill.skipped;
     plan.skippedOther = int(bill.skipped.size());
-    QHash<QString, int> seen; // key -> line of its first row
-    seen.reserve(bill.rows.size());
+    plan.ledgerCounts = ledger;
+    // Only keys the ledger holds need counting; a bill's other rows are all
+    // new, and a hash of a million of them would cost more than the bill.
+    QHash<QString, int> used;
     plan.toAdd.reserve(bill.rows.size());
     for (const BillRow &row : bill.rows) {
-        const QString key = entryKey(row.entry);
-        if (ledgerKeys.contains(key)) {
-            plan.skipped.append({row.line, SkipKind::Duplicate, QString::fromUtf16(texts::kReasonDuplicateLedger)});
-            ++plan.duplicates;
-            continue;
+        if (!ledger.isEmpty()) {
+            const QString key = entryKey(row.entry);
+            const auto m = ledger.constFind(key);
+            if (m != ledger.cend() && used[key]++ < m.value()) {
+                plan.skipped.append({row.line, SkipKind::Duplicate, QString::fromUtf16(texts::kReasonDuplicateLedger)});
+                ++plan.duplicates;
+                continue;
+            }
         }
-        const auto it = seen.constFind(key);
-        if (it != seen.cend()) {
-            plan.skipped.append(
-                {row.line, SkipKind::Duplicate, QString::fromUtf16(texts::kReasonDuplicateFile).arg(it.value())});
-            ++plan.duplicates;
-            continue;
-        }
-        seen.insert(key, row.line);
         plan.toAdd.append(row);
         if (row.entry.kind == QStringView(data::kKindIncome))
             plan.income += row.entry.amount;

@@ -5,7 +5,7 @@
 
 #include "data/dberror.h"
 
-#include <QSet>
+#include <QHash>
 
 namespace velmora::data {
 class SqliteDb;
@@ -20,20 +20,29 @@ QString entryKey(const BillEntry &e);
 // The earliest and latest date of `rows` ("" and "" when there are none).
 std::pair<QString, QString> dateSpan(const QList<BillRow> &rows);
 
-// The keys of the open ledger's entries dated from `first` to `last`.
-data::DbError loadLedgerKeys(const data::SqliteDb &db, const std::pair<QString, QString> &span, QSet<QString> &keys);
+// How many entries of the ledger each key stands for. A bill may hold the
+// same payment several times (three subway rides of one day at the same
+// fare), so entries are compared as multisets, never as sets.
+using LedgerCounts = QHash<QString, int>;
+
+// The counts of the open ledger's entries dated from `first` to `last`.
+data::DbError loadLedgerCounts(const data::SqliteDb &db, const std::pair<QString, QString> &span, LedgerCounts &counts);
 
 struct ImportPlan {
     QList<BillRow> toAdd;
     QList<SkippedRow> skipped;  // the bill's own, then the duplicates; in line order
     int duplicates = 0;
+    LedgerCounts ledgerCounts;  // the ledger as the plan saw it, for the committer
     int skippedOther = 0;       // neutral, not paid, unparsed
     double income = 0;          // sums of what will be added
     double expense = 0;
 };
 
-// Sorts the bill's rows into those to add and the duplicates (of the
-// ledger's entries in `ledgerKeys`, or of an earlier row of the file).
-ImportPlan makePlan(const Bill &bill, const QSet<QString> &ledgerKeys);
+// Sorts the bill's rows into those to add and the duplicates. Rows of one
+// file are never duplicates of each other: a row the file holds k times,
+// whose entry the ledger holds m times, is added k - m times (at least 0),
+// so that importing the same bill again adds nothing and real repeated
+// payments are all kept.
+ImportPlan makePlan(const Bill &bill, const LedgerCounts &ledger);
 
 } // namespace velmora::transfer

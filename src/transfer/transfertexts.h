@@ -25,7 +25,6 @@ inline constexpr char16_t kCancelled[] = u"导入已取消，帐本没有改变�
 
 // Reasons a row is not added.
 inline constexpr char16_t kReasonDuplicateLedger[] = u"重复：帐本中已有相同的帐目";
-inline constexpr char16_t kReasonDuplicateFile[] = u"重复：与第 %1 行相同";
 inline constexpr char16_t kReasonNeutral[] = u"中性交易（收/支为“%1”），不计收支";
 inline constexpr char16_t kReasonNotPaid[] = u"付款没有成功（%1）";
 inline constexpr char16_t kReasonBadAmount[] = u"无法识别的金额“%1”";

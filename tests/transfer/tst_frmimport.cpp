@@ -167,19 +167,19 @@ void TstFrmImport::previewThenImport()
     for (int c = 0; c < 5; ++c)
         heads << f->grdEntries->model()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(heads, (QStringList{"名称", "金额", "日期", "地点", "状态"}));
-    QCOMPARE(rowsOf(f->grdEntries).size(), 5);
+    QCOMPARE(rowsOf(f->grdEntries).size(), 6);
     QCOMPARE(rowsOf(f->grdEntries).at(0), QStringLiteral("生椰拿铁|28.16|2026-03-01 08:15:02|瑞幸咖啡|支出|"));
     QVERIFY(rowsOf(f->grdEntries).at(4).endsWith("|收入|退款：记为收入"));
     QCOMPARE(rowsOf(f->grdSkipped), (QStringList{"21|中性交易（收/支为“/”），不计收支", "24|无法识别的金额“¥abc”",
-                                                 "25|付款没有成功（支付失败）", "26|重复：与第 19 行相同"}));
-    QCOMPARE(f->lblCounts->text(), QStringLiteral("将新增 5 条（收入 35 元，支出 127.26 元）；重复 1 条，跳过 3 条。"));
+                                                 "25|付款没有成功（支付失败）"}));
+    QCOMPARE(f->lblCounts->text(), QStringLiteral("将新增 6 条（收入 35 元，支出 155.42 元）；重复 0 条，跳过 3 条。"));
     QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("0")); // nothing before "导入"
 
     QTest::mouseClick(f->cmdImport, Qt::LeftButton);
     QTRY_COMPARE(boxes_->boxes.size(), 1);
-    QCOMPARE(boxes_->boxes.at(0).text, QStringLiteral("导入完成：新增 5 条，重复 1 条，跳过 3 条。"));
+    QCOMPARE(boxes_->boxes.at(0).text, QStringLiteral("导入完成：新增 6 条，重复 0 条，跳过 3 条。"));
     QCOMPARE(boxes_->boxes.at(0).title, QStringLiteral("欢迎使用Velmora's Books"));
-    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("5"));
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("6"));
     flushDeletes();
     QVERIFY(!forms().find(formName(kFrmBooks)));
     QVERIFY(!forms().find(QStringLiteral("frmStats")));
@@ -191,7 +191,7 @@ void TstFrmImport::previewThenImport()
     QTest::mouseClick(f->cmdImport, Qt::LeftButton);
     QTRY_COMPARE(boxes_->boxes.size(), 2);
     QCOMPARE(boxes_->boxes.at(1).text, QStringLiteral("导入完成：新增 0 条，重复 6 条，跳过 3 条。"));
-    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("5"));
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("6"));
 }
 
 void TstFrmImport::oneInstance()

@@ -50,6 +50,8 @@ private slots:
     void refused();
     void forcedFormat();
     void duplicatesInPlan();
+    void repeatedPayments_data();
+    void repeatedPayments();
 };
 
 void TstTransferReaders::bills_data()
@@ -66,7 +68,7 @@ void TstTransferReaders::bills_data()
         "21|零钱提现服务费|0.1|2026-03-03 09:30:00|招商银行(1234)|支出|中性交易的服务费：记为支出",
         "22|耳机|99|2026-03-04 18:20:11|京东|支出|已全额退款：付款仍记为支出，退款另行记为收入",
         "23|退款-耳机|15|2026-03-05 10:00:00|京东|收入|退款：记为收入",
-        // The same payment twice in the bill: the plan, not the reader, finds it.
+        // The same coffee again under another 交易单号: a second payment.
         "26|生椰拿铁|28.16|2026-03-01 08:15:02|瑞幸咖啡|支出|",
     };
     const QStringList wechatSkipped{"21|N", "24|U", "25|P"};
@@ -253,15 +255,49 @@ void TstTransferReaders::forcedFormat()
 void TstTransferReaders::duplicatesInPlan()
 {
     const Bill bill = readBill(fixture("wechat.csv")).bill;
-    QSet<QString> ledger{entryKey({"耳机", 99, "2026-03-04 18:20:11", "京东", "支出"})};
+    LedgerCounts ledger{{entryKey({"耳机", 99, "2026-03-04 18:20:11", "京东", "支出"}), 1}};
     const ImportPlan plan = makePlan(bill, ledger);
-    QCOMPARE(plan.toAdd.size(), 4);
-    QCOMPARE(plan.duplicates, 2);
+    // Line 26 repeats the coffee of line 19 under another 交易单号: a second
+    // payment, not a duplicate.
+    QCOMPARE(plan.toAdd.size(), 5);
+    QCOMPARE(plan.duplicates, 1);
     QCOMPARE(plan.skippedOther, 3);
-    QCOMPARE(skippedOf(plan.skipped), (QStringList{"21|N", "22|D", "24|U", "25|P", "26|D"}));
-    QVERIFY(plan.skipped.at(4).reason.contains("第 19 行"));
+    QCOMPARE(skippedOf(plan.skipped), (QStringList{"21|N", "22|D", "24|U", "25|P"}));
     QCOMPARE(plan.income, 35.0);
-    QCOMPARE(plan.expense, 28.16 + 0.1);
+    QCOMPARE(plan.expense, 28.16 + 28.16 + 0.1);
+}
+
+void TstTransferReaders::repeatedPayments_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("inLedger");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("duplicates");
+    const QByteArray rides = "日期,摘要,金额\n2026-03-02,地铁,-4.00\n2026-03-02,地铁,-4.00\n2026-03-02,地铁,-4.00\n";
+    QTest::newRow("three rides, none in the ledger") << rides << 0 << 3 << 0;
+    QTest::newRow("three rides, one in the ledger") << rides << 1 << 2 << 1;
+    QTest::newRow("three rides, all in the ledger") << rides << 3 << 0 << 3;
+    QTest::newRow("three rides, more in the ledger") << rides << 5 << 0 << 3;
+    const QByteArray qif = "!Type:Bank\nD03/02/2026\nT-4.00\nP地铁\n^\nD03/02/2026\nT-4.00\nP地铁\n^\n";
+    QTest::newRow("two QIF items") << qif << 0 << 2 << 0;
+    QTest::newRow("two QIF items, one in the ledger") << qif << 1 << 1 << 1;
+}
+
+void TstTransferReaders::repeatedPayments()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, inLedger);
+    QFETCH(int, added);
+    QFETCH(int, duplicates);
+    const Bill bill = readBill(bytes).bill;
+    QVERIFY2(bill.error.isEmpty(), qPrintable(bill.error));
+    QVERIFY(!bill.rows.isEmpty());
+    LedgerCounts ledger;
+    if (inLedger > 0)
+        ledger.insert(entryKey(bill.rows.front().entry), inLedger);
+    const ImportPlan plan = makePlan(bill, ledger);
+    QCOMPARE(plan.toAdd.size(), added);
+    QCOMPARE(plan.duplicates, duplicates);
 }
 
 QTEST_GUILESS_MAIN(TstTransferReaders)

@@ -140,13 +140,14 @@ void TstTransferRoundTrip::reimportAddsNothing()
     dir.createLedger();
     const QByteArray bill = fixture("wechat.csv");
     const ImportOutcome first = runImport(prepareImport(bill, dir.ledgerPath()), dir.ledgerPath());
-    QCOMPARE(first.added, 5);
-    QCOMPARE(first.duplicates, 1);
+    QCOMPARE(first.added, 6);
+    QCOMPARE(first.duplicates, 0);
     QCOMPARE(first.skipped, 3);
     const QStringList after = ledgerEntries(dir.ledgerPath());
     const ImportOutcome second = runImport(prepareImport(bill, dir.ledgerPath()), dir.ledgerPath());
     QCOMPARE(second.added, 0);
     QCOMPARE(second.duplicates, 6);
+    QCOMPARE(outcomeText(second), QStringLiteral("导入完成：新增 0 条，重复 6 条，跳过 3 条。"));
     QCOMPARE(ledgerEntries(dir.ledgerPath()), after);
     // An entry added after the preview is found again when writing.
     const PreparedImport late = prepareImport(fixture("alipay_new.csv"), dir.ledgerPath());
@@ -155,6 +156,18 @@ void TstTransferRoundTrip::reimportAddsNothing()
     QCOMPARE(o.added, int(late.plan.toAdd.size()) - 1);
     QCOMPARE(o.duplicates, 1);
     QCOMPARE(outcomeText(o), QStringLiteral("导入完成：新增 3 条，重复 1 条，跳过 2 条。"));
+    // Three equal rides with one in the ledger: two are planned; a second one
+    // written before the commit leaves one to add.
+    const QByteArray rides = "日期,摘要,金额\n2026-05-02,地铁,-4.00\n2026-05-02,地铁,-4.00\n2026-05-02,地铁,-4.00\n";
+    const BillEntry ride{"地铁", 4, "2026-05-02 00:00:00", "", "支出"};
+    writeEntries(dir.ledgerPath(), {ride});
+    const PreparedImport three = prepareImport(rides, dir.ledgerPath());
+    QCOMPARE(three.plan.toAdd.size(), 2);
+    writeEntries(dir.ledgerPath(), {ride});
+    const ImportOutcome r = runImport(three, dir.ledgerPath());
+    QCOMPARE(r.added, 1);
+    QCOMPARE(r.duplicates, 2);
+    QCOMPARE(queryFile(dir.ledgerPath(), "select count(*) from BK_Books where bTitle='地铁'").at(0).at(0), QString("3"));
 }
 
 void TstTransferRoundTrip::cancelWritesNothing()

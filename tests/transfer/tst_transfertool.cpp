@@ -56,7 +56,7 @@ void TstTransferTool::exitCodes_data()
     QTest::newRow("empty file") << QStringList{"import", "empty.csv"} << 1 << "空";
     QTest::newRow("not a bill") << QStringList{"import", "letter.txt"} << 1 << "微信支付账单（CSV）";
     QTest::newRow("wrong format named") << QStringList{"import", wechat, "--format", "alipay"} << 1 << "支付宝";
-    QTest::newRow("dry run") << QStringList{"import", wechat, "--dry-run"} << 0 << "将新增 5 条，重复 1 条，跳过 3 条";
+    QTest::newRow("dry run") << QStringList{"import", wechat, "--dry-run"} << 0 << "将新增 6 条，重复 0 条，跳过 3 条";
     QTest::newRow("format named") << QStringList{"import", fixturePath("bank.qif"), "--format", "qif", "--dry-run"} << 0
                                   << "将新增 5 条";
     QTest::newRow("export to a missing directory") << QStringList{"export", "no/dir/x.csv"} << 1 << "无法写入";
