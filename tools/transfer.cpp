@@ -46,7 +46,10 @@ int runImportCommand(const QString &path, BillFormat format, bool dryRun)
     for (const QString &line : bill.summary)
         say(stdout, line);
     for (const SkippedRow &s : prepared.plan.skipped)
-        say(stdout, QStringLiteral("第 %1 行：%2").arg(s.line).arg(s.reason));
+        say(stdout, QStringLiteral("第 %1 行：%2%3")
+                        .arg(s.line)
+                        .arg(s.reason, s.kind == SkipKind::Offered ? QStringLiteral("（没有导入；导入窗口中可以勾选导入）")
+                                                                   : QString()));
     if (dryRun) {
         say(stdout, QStringLiteral("试运行：将新增 %1 条，重复 %2 条，跳过 %3 条。")
                         .arg(prepared.plan.toAdd.size())

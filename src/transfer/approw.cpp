@@ -3,6 +3,7 @@
 #include "fields.h"
 #include "transfertexts.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -88,6 +89,58 @@ void addAppRow(Bill &bill, const AppRow &r)
     else if (expense && status.contains(u"退款"))
         row.note = t(texts::kNoteRefunded).arg(status);
     bill.rows.append(row);
+}
+
+void addAppRows(Bill &bill, const QList<AppRow> &rows)
+{
+    const auto isRefund = [](const AppRow &r) {
+        return r.direction.trimmed() != u"支出" && !notPaid(orEmpty(r.status))
+            && (orEmpty(r.status).contains(u"退款") || r.type.contains(u"退款"));
+    };
+    const auto paymentOrder = [](const AppRow &r) {
+        const QString order = orEmpty(r.order).trimmed();
+        const qsizetype cut = order.indexOf(u'_');
+        return cut > 0 ? order.left(cut) : QString();
+    };
+    QHash<QString, qsizetype> payments; // order number -> index of its payment row
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString order = orEmpty(rows.at(i).order).trimmed();
+        if (!order.isEmpty() && !order.contains(u'_') && rows.at(i).direction.trimmed() == u"支出")
+            payments.insert(order, i);
+    }
+    QHash<qsizetype, int> closedByRefund; // payment row -> line of its refund
+    for (const AppRow &r : rows)
+        if (isRefund(r)) {
+            const auto p = payments.constFind(paymentOrder(r));
+            if (p != payments.cend() && notPaid(orEmpty(rows.at(p.value()).status)))
+                closedByRefund.insert(p.value(), r.line);
+        }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const AppRow &r = rows.at(i);
+        if (const auto c = closedByRefund.constFind(i); c != closedByRefund.cend()) {
+            skip(bill, r.line, SkipKind::NotPaid, t(texts::kReasonClosedAndRefunded).arg(orEmpty(r.status)).arg(c.value()));
+            continue;
+        }
+        if (!isRefund(r)) {
+            addAppRow(bill, r);
+            continue;
+        }
+        const auto p = payments.constFind(paymentOrder(r));
+        if (p != payments.cend()) {
+            const AppRow &payment = rows.at(p.value());
+            if (notPaid(orEmpty(payment.status)))
+                skip(bill, r.line, SkipKind::NotPaid, t(texts::kReasonRefundOfClosed).arg(payment.line));
+            else
+                addAppRow(bill, r);
+            continue;
+        }
+        // The payment is elsewhere: read the refund as usual, then offer it.
+        Bill one;
+        addAppRow(one, r);
+        if (one.rows.size() == 1)
+            bill.skipped.append({r.line, SkipKind::Offered, t(texts::kReasonRefundNoPayment), one.rows.front().entry});
+        bill.skipped.append(one.skipped);
+    }
 }
 
 int columnOf(const QStringList &header, std::initializer_list<const char16_t *> names)

@@ -25,12 +25,20 @@ struct BillRow {
     QString note;    // what the import makes of a special row (a refund), shown in the preview
 };
 
-enum class SkipKind { Duplicate, Neutral, NotPaid, Unparsed };
+// Offered: a row that is left out unless the user ticks it in the preview
+// (a refund whose payment is not in the bill).
+enum class SkipKind { Duplicate, Neutral, NotPaid, Unparsed, Offered };
 
 struct SkippedRow {
+    SkippedRow(int line = 0, SkipKind kind = SkipKind::Unparsed, QString reason = {}, BillEntry offer = {})
+        : line(line), kind(kind), reason(std::move(reason)), offer(std::move(offer))
+    {
+    }
     int line = 0;
     SkipKind kind = SkipKind::Unparsed;
     QString reason; // the whole reason, as the user reads it
+    BillEntry offer; // Offered: the entry the row would add
+    bool offered() const { return kind == SkipKind::Offered; }
 };
 
 // Day and month order of dates such as 3/4/2026.

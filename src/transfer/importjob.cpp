@@ -33,14 +33,16 @@ PreparedImport prepareImport(const QByteArray &bytes, const QString &ledgerPath,
     return out;
 }
 
-ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPath, const Progress &progress)
+ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPath, const Progress &progress,
+                        const QList<BillRow> &chosen)
 {
     ImportOutcome out;
     if (!prepared.error.isEmpty()) {
         out.error = prepared.error;
         return out;
     }
-    const CommitResult r = commitEntries(ledgerPath, prepared.plan.toAdd, progress, prepared.plan.ledgerCounts);
+    const CommitResult r = commitEntries(ledgerPath, chosen.isEmpty() ? prepared.plan.toAdd : prepared.plan.toAdd + chosen,
+                                         progress, prepared.plan.ledgerCounts);
     out.cancelled = r.cancelled;
     if (r.error.failed()) {
         out.error = r.error.description;
@@ -48,7 +50,7 @@ ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPat
     }
     out.added = r.added;
     out.duplicates = prepared.plan.duplicates + r.duplicates;
-    out.skipped = prepared.plan.skippedOther;
+    out.skipped = prepared.plan.skippedOther - int(chosen.size());
     return out;
 }
 

@@ -24,9 +24,11 @@ struct ImportOutcome {
     QString error;
 };
 
-// Writes the plan's entries; the counts include the plan's duplicates and
+// Writes the plan's entries, and the offered rows the user ticked
+// (`chosen`, their entries); the counts include the plan's duplicates and
 // skipped rows.
-ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPath, const Progress &progress = {});
+ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPath, const Progress &progress = {},
+                        const QList<BillRow> &chosen = {});
 
 // "导入完成：新增 N 条，重复 M 条，跳过 K 条。"
 QString outcomeText(const ImportOutcome &outcome);

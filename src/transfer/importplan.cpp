@@ -91,6 +91,19 @@ ImportPlan makePlan(const Bill &bill, const LedgerCounts &ledger)
         else if (row.entry.kind == QStringView(data::kKindExpense))
             plan.expense += row.entry.amount;
     }
+    // An offered row the ledger already holds is a duplicate like any other.
+    if (!ledger.isEmpty())
+        for (SkippedRow &s : plan.skipped) {
+            if (!s.offered())
+                continue;
+            const QString key = entryKey(s.offer);
+            const auto m = ledger.constFind(key);
+            if (m != ledger.cend() && used[key]++ < m.value()) {
+                s = {s.line, SkipKind::Duplicate, QString::fromUtf16(texts::kReasonDuplicateLedger)};
+                ++plan.duplicates;
+                --plan.skippedOther;
+            }
+        }
     std::stable_sort(plan.skipped.begin(), plan.skipped.end(),
                      [](const SkippedRow &a, const SkippedRow &b) { return a.line < b.line; });
     return plan;

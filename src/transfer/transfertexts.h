@@ -33,6 +33,9 @@ inline constexpr char16_t kReasonBadDate[] = u"无法识别的日期“%1”";
 inline constexpr char16_t kReasonShortRow[] = u"这一行的列数不够（%1 列，应有 %2 列）";
 inline constexpr char16_t kReasonOpenQuote[] = u"引号没有闭合";
 inline constexpr char16_t kReasonNoAmount[] = u"没有金额";
+inline constexpr char16_t kReasonClosedAndRefunded[] = u"付款没有成功（%1），第 %2 行的退款与它相抵，两行都不计收支";
+inline constexpr char16_t kReasonRefundOfClosed[] = u"退款：原付款（第 %1 行）已关闭，没有付出的钱也没有退回，不计收支";
+inline constexpr char16_t kReasonRefundNoPayment[] = u"退款：原付款不在本帐单中";
 inline constexpr char16_t kReasonBadQif[] = u"QIF 记录不完整：%1";
 
 // Notes on rows that are added in a way worth seeing.

@@ -15,7 +15,7 @@ Bill readWeChat(QStringView text)
     RecordReader reader(text, u',', true);
     Record rec;
     bool inNotes = false;
-    int cTime = -1, cType = -1, cParty = -1, cGoods = -1, cDir = -1, cAmount = -1, cStatus = -1, cRemark = -1;
+    int cTime = -1, cType = -1, cParty = -1, cGoods = -1, cDir = -1, cAmount = -1, cStatus = -1, cRemark = -1, cOrder = -1;
     while (reader.next(rec)) {
         if (rec.fields.value(0) == u"交易时间" && rec.fields.contains(QStringLiteral("交易类型"))) {
             const QStringList &h = rec.fields;
@@ -27,6 +27,7 @@ Bill readWeChat(QStringView text)
             cAmount = columnOf(h, {u"金额(元)", u"金额（元）", u"金额"});
             cStatus = columnOf(h, {u"当前状态", u"交易状态"});
             cRemark = columnOf(h, {u"备注"});
+            cOrder = columnOf(h, {u"交易单号"});
             break;
         }
         addSummaryLine(bill, rec.fields, &inNotes);
@@ -42,7 +43,8 @@ Bill readWeChat(QStringView text)
             continue;
         const auto at = [&](int c) { return c >= 0 ? rec.fields.at(c) : QString(); };
         addAppRow(bill, {rec.line, at(cTime), at(cType), at(cParty), at(cGoods), at(cDir), at(cAmount), at(cStatus),
-                         cRemark >= 0 && cRemark < rec.fields.size() ? rec.fields.at(cRemark) : QString()});
+                         cRemark >= 0 && cRemark < rec.fields.size() ? rec.fields.at(cRemark) : QString(),
+                         cOrder >= 0 && cOrder < rec.fields.size() ? rec.fields.at(cOrder) : QString()});
     }
     return bill;
 }

@@ -77,6 +77,7 @@ private slots:
     void notABill();
     void columnMapping();
     void qifDayMonthFlip();
+    void offeredRefundTickedIn();
     void cancelWritesNothing();
     void closingWhileImportingWritesNothing();
     void bigBillReadOffTheWindow();
@@ -265,6 +266,26 @@ void TstFrmImport::qifDayMonthFlip()
     QCOMPARE(rowsOf(f->grdEntries).size(), 1);
     QCOMPARE(cell(f->grdEntries, 0, 2), QStringLiteral("2021-03-01 00:00:00"));
     QCOMPARE(cell(f->grdSkipped, 0, 1), QStringLiteral("无法识别的日期“25/12/2020”"));
+}
+
+void TstFrmImport::offeredRefundTickedIn()
+{
+    FrmImport *f = openBill(fixturePath("alipay_refund_elsewhere.csv"));
+    QCOMPARE(rowsOf(f->grdEntries).size(), 1);
+    QCOMPARE(rowsOf(f->grdSkipped), (QStringList{"4|退款：原付款不在本帐单中"}));
+    const QModelIndex offer = f->grdSkipped->model()->index(0, 0);
+    QCOMPARE(offer.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(f->lblCounts->text(), QStringLiteral("将新增 1 条（收入 0 元，支出 50 元）；重复 0 条，跳过 1 条。"));
+    // Ticked with the keyboard, as a screen reader user would.
+    f->grdSkipped->setFocus();
+    f->grdSkipped->setCurrentIndex(offer);
+    QTest::keyClick(f->grdSkipped, Qt::Key_Space);
+    QCOMPARE(offer.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(f->lblCounts->text(), QStringLiteral("将新增 2 条（收入 20 元，支出 50 元）；重复 0 条，跳过 0 条。"));
+    QTest::mouseClick(f->cmdImport, Qt::LeftButton);
+    QTRY_COMPARE(boxes_->boxes.size(), 1);
+    QCOMPARE(boxes_->boxes.at(0).text, QStringLiteral("导入完成：新增 2 条，重复 0 条，跳过 0 条。"));
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("2"));
 }
 
 void TstFrmImport::cancelWritesNothing()

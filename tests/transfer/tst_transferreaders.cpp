@@ -25,12 +25,22 @@ QStringList rowsOf(const Bill &bill)
     return out;
 }
 
-// "line|kind": N neutral, P not paid, U unparsed, D duplicate
+// "line|kind": N neutral, P not paid, U unparsed, D duplicate, O offered
 QStringList skippedOf(const QList<SkippedRow> &skipped)
 {
     QStringList out;
     for (const SkippedRow &s : skipped)
-        out << QString::number(s.line) + u'|' + QString("DNPU").at(int(s.kind));
+        out << QString::number(s.line) + u'|' + QString("DNPUO").at(int(s.kind));
+    return out;
+}
+
+// An Alipay bill (newer header) of the given rows after its header line 2.
+QByteArray alipayBill(const QStringList &rows)
+{
+    QByteArray out = "支付宝交易明细\n"
+                     "交易时间,交易分类,交易对方,对方账号,商品说明,收/支,金额,收/付款方式,交易状态,交易订单号,商家订单号,备注,\n";
+    for (const QString &r : rows)
+        out += r.toUtf8() + "\n";
     return out;
 }
 
@@ -52,6 +62,8 @@ private slots:
     void duplicatesInPlan();
     void repeatedPayments_data();
     void repeatedPayments();
+    void alipayRefunds_data();
+    void alipayRefunds();
 };
 
 void TstTransferReaders::bills_data()
@@ -298,6 +310,60 @@ void TstTransferReaders::repeatedPayments()
     const ImportPlan plan = makePlan(bill, ledger);
     QCOMPARE(plan.toAdd.size(), added);
     QCOMPARE(plan.duplicates, duplicates);
+}
+
+void TstTransferReaders::alipayRefunds_data()
+{
+    QTest::addColumn<QStringList>("bill");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("skipped");
+    QTest::addColumn<QStringList>("reasons");
+    const QString paid = "2026-03-10 12:00:00,日用百货,淘宝店,s@x,台灯,支出,50.00,花呗,交易成功,2026031000001,,,";
+    const QString closed = "2026-03-10 12:00:00,日用百货,淘宝店,s@x,台灯,支出,50.00,花呗,交易关闭,2026031000001,,,";
+    const QString refund = "2026-03-12 09:00:00,退款,淘宝店,s@x,退款-台灯,不计收支,50.00,花呗,退款成功,2026031000001_77,,,";
+    const QString other = "2026-03-12 09:00:00,退款,京东,s@x,退款-耳机,不计收支,20.00,花呗,退款成功,2026020100009_1,,,";
+    QTest::newRow("closed payment and its refund: neither")
+        << QStringList{closed, refund} << QStringList{} << QStringList{"3|P", "4|P"}
+        << QStringList{"付款没有成功（交易关闭），第 4 行的退款与它相抵，两行都不计收支",
+                       "退款：原付款（第 3 行）已关闭，没有付出的钱也没有退回，不计收支"};
+    QTest::newRow("refund before its closed payment in the file")
+        << QStringList{refund, closed} << QStringList{} << QStringList{"3|P", "4|P"}
+        << QStringList{"退款：原付款（第 4 行）已关闭，没有付出的钱也没有退回，不计收支",
+                       "付款没有成功（交易关闭），第 3 行的退款与它相抵，两行都不计收支"};
+    QTest::newRow("succeeded payment and its refund: both")
+        << QStringList{paid, refund}
+        << QStringList{"3|台灯|50|2026-03-10 12:00:00|淘宝店|支出|", "4|退款-台灯|50|2026-03-12 09:00:00|淘宝店|收入|退款：记为收入"}
+        << QStringList{} << QStringList{};
+    QTest::newRow("refund of a payment not in the bill: offered")
+        << QStringList{paid, other} << QStringList{"3|台灯|50|2026-03-10 12:00:00|淘宝店|支出|"} << QStringList{"4|O"}
+        << QStringList{"退款：原付款不在本帐单中"};
+}
+
+void TstTransferReaders::alipayRefunds()
+{
+    QFETCH(QStringList, bill);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, skipped);
+    QFETCH(QStringList, reasons);
+    ReadOptions o;
+    o.format = BillFormat::Alipay;
+    const Bill b = readBill(alipayBill(bill), o).bill;
+    QVERIFY2(b.error.isEmpty(), qPrintable(b.error));
+    QCOMPARE(rowsOf(b), rows);
+    QCOMPARE(skippedOf(b.skipped), skipped);
+    QStringList why;
+    for (const SkippedRow &s : b.skipped)
+        why << s.reason;
+    QCOMPARE(why, reasons);
+    // An offered refund adds nothing unless chosen, and then as income.
+    const ImportPlan plan = makePlan(b, {});
+    double income = 0;
+    for (const BillRow &r : plan.toAdd)
+        income += r.entry.kind == u"收入" ? r.entry.amount : 0;
+    QCOMPARE(income, rows.size() == 2 ? 50.0 : 0.0);
+    for (const SkippedRow &s : b.skipped)
+        if (s.offered())
+            QCOMPARE(entryText(s.offer), QStringLiteral("退款-耳机|20|2026-03-12 09:00:00|京东|收入"));
 }
 
 QTEST_GUILESS_MAIN(TstTransferReaders)

@@ -59,6 +59,9 @@ void TstTransferTool::exitCodes_data()
     QTest::newRow("dry run") << QStringList{"import", wechat, "--dry-run"} << 0 << "将新增 6 条，重复 0 条，跳过 3 条";
     QTest::newRow("format named") << QStringList{"import", fixturePath("bank.qif"), "--format", "qif", "--dry-run"} << 0
                                   << "将新增 5 条";
+    QTest::newRow("refund whose payment is elsewhere")
+        << QStringList{"import", fixturePath("alipay_refund_elsewhere.csv"), "--dry-run"} << 0
+        << "第 4 行：退款：原付款不在本帐单中（没有导入；导入窗口中可以勾选导入）";
     QTest::newRow("export to a missing directory") << QStringList{"export", "no/dir/x.csv"} << 1 << "无法写入";
 }
 

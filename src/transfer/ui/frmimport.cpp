@@ -47,6 +47,7 @@ FrmImport::FrmImport()
     setWindowTitle(QStringLiteral("导入帐单"));
     entries_ = new EntryPreviewModel(this);
     skipped_ = new SkippedModel(this);
+    connect(skipped_, &SkippedModel::chosenChanged, this, [this] { showCounts(); });
 
     lblFormat = new QLabel(this);
     lblFormat->setObjectName(QStringLiteral("lblFormat"));

@@ -70,6 +70,7 @@ private:
     void readDone(int generation, const QByteArray &bytes, const PreparedImport &prepared);
     void showPrepared();
     void showMapping();
+    void showCounts();
     void mappingChanged();
     void dayFirstToggled(bool on);
     void cmdImport_Click();

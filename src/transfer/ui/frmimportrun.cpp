@@ -125,15 +125,7 @@ void FrmImport::showPrepared()
     skipped_->setRows(ready_ ? plan.skipped : QList<SkippedRow>());
     grdEntries->resizeColumnsToContents();
     grdSkipped->resizeColumnToContents(0);
-    if (ready_) {
-        lblCounts->setText(QStringLiteral("将新增 %1 条（收入 %2 元，支出 %3 元）；重复 %4 条，跳过 %5 条。")
-                               .arg(plan.toAdd.size())
-                               .arg(data::numberText(plan.income), data::numberText(plan.expense))
-                               .arg(plan.duplicates)
-                               .arg(plan.skippedOther));
-    } else {
-        lblCounts->clear();
-    }
+    showCounts();
     fraMapping->setVisible(bill.format == BillFormat::Delimited);
     if (bill.format == BillFormat::Delimited)
         showMapping();
@@ -151,6 +143,28 @@ void FrmImport::showPrepared()
             why = dayFirst ? QStringLiteral("文件中有第一个数大于 12 的日期") : QStringLiteral("文件中有第二个数大于 12 的日期");
         lblQifOrder->setText(QStringLiteral("日期按 %1 读取（%2）。").arg(dayFirst ? QStringLiteral("日/月/年") : QStringLiteral("月/日/年"), why));
     }
+}
+
+void FrmImport::showCounts()
+{
+    if (!ready_) {
+        lblCounts->clear();
+        return;
+    }
+    const ImportPlan &plan = prepared_.plan;
+    double income = plan.income, expense = plan.expense;
+    const QList<BillRow> chosen = skipped_->chosen();
+    for (const BillRow &r : chosen) {
+        if (r.entry.kind == QStringView(data::kKindIncome))
+            income += r.entry.amount;
+        else if (r.entry.kind == QStringView(data::kKindExpense))
+            expense += r.entry.amount;
+    }
+    lblCounts->setText(QStringLiteral("将新增 %1 条（收入 %2 元，支出 %3 元）；重复 %4 条，跳过 %5 条。")
+                           .arg(plan.toAdd.size() + chosen.size())
+                           .arg(data::numberText(income), data::numberText(expense))
+                           .arg(plan.duplicates)
+                           .arg(plan.skippedOther - chosen.size()));
 }
 
 void FrmImport::showMapping()
@@ -203,14 +217,15 @@ void FrmImport::cmdImport_Click()
         return;
     cancel_ = false;
     setState(State::Importing);
-    lblCounts->setText(QStringLiteral("正在写入 %1 条帐目……").arg(prepared_.plan.toAdd.size()));
+    const QList<BillRow> chosen = skipped_->chosen();
+    lblCounts->setText(QStringLiteral("正在写入 %1 条帐目……").arg(prepared_.plan.toAdd.size() + chosen.size()));
     auto prepared = std::make_shared<const PreparedImport>(prepared_);
     const QString ledger = ledgerPathOfProgram();
-    track(QThread::create([this, prepared, ledger] {
+    track(QThread::create([this, prepared, ledger, chosen] {
         const ImportOutcome outcome = runImport(*prepared, ledger, [this](qint64 done, qint64 total) {
             QMetaObject::invokeMethod(this, [this, done, total] { importProgress(done, total); }, Qt::QueuedConnection);
             return !cancel_.load();
-        });
+        }, chosen);
         QMetaObject::invokeMethod(this, [this, outcome] { importDone(outcome); }, Qt::QueuedConnection);
     }));
 }
