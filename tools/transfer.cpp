@@ -2,9 +2,11 @@
 // directory like the program:
 //
 //   velmora-transfer import FILE [--format auto|wechat|alipay|csv|qif] [--dry-run]
+//                               [--date-order ymd|mdy|dmy] [--decimal comma|point]
 //   velmora-transfer export FILE [--format csv|csv-gbk|qif]
 //
 // Exit status: 0 done, 1 the file or the ledger failed, 2 wrong usage.
+#include "transfer/delimited.h"
 #include "transfer/exporter.h"
 #include "transfer/importjob.h"
 #include "transfer/textsource.h"
@@ -22,19 +24,18 @@ void say(FILE *to, const QString &text) { std::fprintf(to, "%s\n", qUtf8Printabl
 int usage()
 {
     say(stderr, QStringLiteral("用法：velmora-transfer import 文件 [--format auto|wechat|alipay|csv|qif] [--dry-run]\n"
+                               "                             [--date-order ymd|mdy|dmy] [--decimal comma|point]\n"
                                "      velmora-transfer export 文件 [--format csv|csv-gbk|qif]"));
     return 2;
 }
 
-int runImportCommand(const QString &path, BillFormat format, bool dryRun)
+int runImportCommand(const QString &path, const ReadOptions &options, bool dryRun)
 {
     const FileBytes file = readBillFile(path);
     if (!file.error.isEmpty()) {
         say(stderr, file.error);
         return 1;
     }
-    ReadOptions options;
-    options.format = format;
     const QString ledger = ledgerPathOfProgram();
     const PreparedImport prepared = prepareImport(file.bytes, ledger, options);
     if (!prepared.error.isEmpty()) {
@@ -45,6 +46,11 @@ int runImportCommand(const QString &path, BillFormat format, bool dryRun)
     say(stdout, QStringLiteral("格式：%1，编码：%2").arg(formatName(bill.format), bill.encoding));
     for (const QString &line : bill.summary)
         say(stdout, line);
+    if (bill.format == BillFormat::Delimited)
+        say(stdout, readingsText(prepared.read.mapping));
+    else if (bill.format == BillFormat::Qif)
+        say(stdout, QStringLiteral("日期按 %1 读取。").arg(bill.dateOrder == DateOrder::DayFirst ? QStringLiteral("日/月/年")
+                                                                                             : QStringLiteral("月/日/年")));
     for (const SkippedRow &s : prepared.plan.skipped)
         say(stdout, QStringLiteral("第 %1 行：%2%3")
                         .arg(s.line)
@@ -89,10 +95,30 @@ int main(int argc, char **argv)
     const QString path = args.takeFirst();
     QString formatName = command == u"import" ? QStringLiteral("auto") : QStringLiteral("csv");
     bool dryRun = false;
+    ReadOptions options;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         if (a == u"--dry-run" && command == u"import")
             dryRun = true;
+        else if (a == u"--date-order" && command == u"import" && !args.isEmpty()) {
+            const QString v = args.takeFirst();
+            if (v == u"ymd")
+                options.dateOrder = DateOrder::YearFirst;
+            else if (v == u"mdy")
+                options.dateOrder = DateOrder::MonthFirst;
+            else if (v == u"dmy")
+                options.dateOrder = DateOrder::DayFirst;
+            else
+                return usage();
+        } else if (a == u"--decimal" && command == u"import" && !args.isEmpty()) {
+            const QString v = args.takeFirst();
+            if (v == u"comma")
+                options.decimal = DecimalMark::Comma;
+            else if (v == u"point")
+                options.decimal = DecimalMark::Point;
+            else
+                return usage();
+        }
         else if (a == u"--format" && !args.isEmpty())
             formatName = args.takeFirst();
         else if (a.startsWith(u"--format="))
@@ -104,7 +130,8 @@ int main(int argc, char **argv)
         const auto f = formatFromName(formatName);
         if (!f || *f == BillFormat::OwnCsv)
             return usage();
-        return runImportCommand(path, *f, dryRun);
+        options.format = *f;
+        return runImportCommand(path, options, dryRun);
     }
     if (command == u"export") {
         const auto f = exportFormatFromName(formatName);

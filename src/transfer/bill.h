@@ -44,6 +44,13 @@ struct SkippedRow {
 // Day and month order of dates such as 3/4/2026.
 enum class DateOrder { YearFirst, MonthFirst, DayFirst };
 
+// Which mark ends the whole part of an amount: "1,234.56" or "1.234,56".
+enum class DecimalMark { Point, Comma };
+
+// Who chose a reading of the file: a value in it that allows only one, the
+// program's default where none does, or the user.
+enum class ChoiceSource { File, Default, User };
+
 struct Bill {
     BillFormat format = BillFormat::Unknown;
     QString encoding;      // "UTF-8", "UTF-8（带 BOM）", "GBK"

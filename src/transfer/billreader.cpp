@@ -61,11 +61,21 @@ ReadResult readBill(const QByteArray &bytes, const ReadOptions &options)
         out.bill = readOwnCsv(text);
         break;
     case BillFormat::Qif:
-        out.bill = readQif(text, options.qifDateOrder);
+        out.bill = readQif(text, options.dateOrder ? options.dateOrder : options.qifDateOrder);
         break;
     case BillFormat::Delimited:
         out.table = splitDelimited(text);
         out.mapping = options.mapping ? *options.mapping : guessMapping(out.table);
+        if (options.dateOrder) {
+            out.mapping.dateOrder = *options.dateOrder;
+            out.mapping.dateOrderSource = ChoiceSource::User;
+        }
+        if (options.decimal) {
+            out.mapping.decimal = *options.decimal;
+            out.mapping.decimalSource = ChoiceSource::User;
+        }
+        // Another date or amount column may read otherwise.
+        decideReadings(out.table, out.mapping);
         out.bill = readDelimited(out.table, out.mapping);
         break;
     case BillFormat::Unknown:

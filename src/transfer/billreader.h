@@ -14,6 +14,10 @@ struct ReadOptions {
     BillFormat format = BillFormat::Unknown;  // Unknown: recognise it
     std::optional<ColumnMapping> mapping;     // delimited text: the user's mapping
     std::optional<DateOrder> qifDateOrder;    // QIF: the user's day/month order
+    // Delimited text and QIF: the date order and decimal mark a script
+    // names; they win over the file and the mapping.
+    std::optional<DateOrder> dateOrder;
+    std::optional<DecimalMark> decimal;
 };
 
 struct ReadResult {

@@ -32,7 +32,14 @@ struct ColumnMapping {
     int kind = -1;     // KindColumn
     QString incomeText = QStringLiteral("收入"); // KindColumn: a cell containing this is income
     SignRule sign = SignRule::NegativeIsExpense;
-    DateOrder dateOrder = DateOrder::YearFirst;
+    // Dates and amounts as the file writes them: decided by values that
+    // allow only one reading, else by default (day first, as European and
+    // Chinese banks write such dates; a decimal comma in a file split on
+    // semicolons), else as the user says.
+    DateOrder dateOrder = DateOrder::DayFirst;
+    ChoiceSource dateOrderSource = ChoiceSource::Default;
+    DecimalMark decimal = DecimalMark::Point;
+    ChoiceSource decimalSource = ChoiceSource::Default;
 
     bool complete() const;
 };
@@ -41,8 +48,17 @@ struct ColumnMapping {
 // its lines most evenly, and the header row if it has one.
 DelimitedTable splitDelimited(QStringView text);
 
-// A first guess from the header's names and the first rows' contents.
+// A first guess from the header's names and the first rows' contents; the
+// date order and the decimal mark from every row's dates and amounts.
 ColumnMapping guessMapping(const DelimitedTable &table);
+
+// Decides `m`'s date order and decimal mark from the table's rows, unless
+// the user chose them.
+void decideReadings(const DelimitedTable &table, ColumnMapping &m);
+
+// "日/月/年", "逗号" and the like, and why, for the preview's heading and
+// the tool's output.
+QString readingsText(const ColumnMapping &m);
 
 Bill readDelimited(const DelimitedTable &table, const ColumnMapping &mapping);
 

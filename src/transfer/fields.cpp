@@ -120,13 +120,15 @@ QList<QStringView> splitLines(QStringView text)
     return lines;
 }
 
-std::optional<double> parseAmount(QStringView text)
+std::optional<double> parseAmount(QStringView text, DecimalMark mark)
 {
+    const char decimal = mark == DecimalMark::Comma ? ',' : '.';
+    const char group = mark == DecimalMark::Comma ? '.' : ',';
     QByteArray plain;
     plain.reserve(text.size());
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (u == u'¥' || u == u'￥' || u == u',' || isPad(c))
+        if (u == u'¥' || u == u'￥' || isPad(c))
             continue;
         if (u >= 0x80)
             return std::nullopt;
@@ -138,12 +140,92 @@ std::optional<double> parseAmount(QStringView text)
         return std::nullopt;
     // Only plain decimals: no hex, no "inf", no exponent a bill never writes.
     for (char c : plain)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E'))
+        if (!((c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-' || c == 'e' || c == 'E'))
             return std::nullopt;
-    const auto v = data::parseDecimal(QByteArrayView(plain));
+    // The whole part may be grouped by threes; the rest may not.
+    const qsizetype sign = plain.startsWith('-') ? 1 : 0;
+    const qsizetype point = plain.indexOf(decimal);
+    if (point >= 0 && plain.indexOf(decimal, point + 1) >= 0)
+        return std::nullopt;
+    const qsizetype wholeEnd = point >= 0 ? point : plain.size();
+    QByteArray digits = plain.left(sign);
+    if (plain.indexOf(group, sign) >= 0) {
+        const QByteArray whole = plain.mid(sign, wholeEnd - sign);
+        const QList<QByteArray> groups = whole.split(group);
+        if (groups.front().isEmpty() || groups.front().size() > 3)
+            return std::nullopt;
+        for (const QByteArray &g : groups) {
+            if (&g != &groups.front() && g.size() != 3)
+                return std::nullopt;
+            for (char c : g)
+                if (c < '0' || c > '9')
+                    return std::nullopt;
+            digits += g;
+        }
+        if (plain.indexOf(group, wholeEnd) >= 0)
+            return std::nullopt;
+    } else {
+        digits += plain.mid(sign, wholeEnd - sign);
+    }
+    if (point >= 0)
+        digits += '.' + plain.mid(point + 1);
+    const auto v = data::parseDecimal(QByteArrayView(digits));
     if (!v || !std::isfinite(*v))
         return std::nullopt;
     return v;
+}
+
+std::optional<DecimalMark> decimalMarkOf(QStringView text)
+{
+    const qsizetype comma = text.lastIndexOf(u','), point = text.lastIndexOf(u'.');
+    if (comma >= 0 && point >= 0)
+        return comma > point ? DecimalMark::Comma : DecimalMark::Point;
+    const QChar mark = comma >= 0 ? u',' : u'.';
+    const qsizetype at = comma >= 0 ? comma : point;
+    if (at < 0)
+        return std::nullopt;
+    if (text.count(mark) > 1) // only a thousands separator repeats
+        return mark == u',' ? DecimalMark::Point : DecimalMark::Comma;
+    int after = 0;
+    for (qsizetype i = at + 1; i < text.size() && text[i].isDigit(); ++i)
+        ++after;
+    if (after == 3)
+        return std::nullopt; // "1,234": a thousand, or one and a bit
+    return mark == u',' ? DecimalMark::Comma : DecimalMark::Point;
+}
+
+std::optional<DateOrder> dateOrderOf(QStringView text)
+{
+    int nums[2] = {0, 0};
+    int digits[2] = {0, 0};
+    int count = 0;
+    bool in = false;
+    for (QChar c : text) {
+        if (c.isDigit() && c.unicode() < 0x80) {
+            if (!in) {
+                if (count == 2)
+                    break;
+                ++count;
+                in = true;
+            }
+            nums[count - 1] = nums[count - 1] * 10 + (c.unicode() - u'0');
+            if (++digits[count - 1] > 8)
+                return std::nullopt;
+        } else {
+            in = false;
+            if (count == 2)
+                break;
+        }
+    }
+    if (count >= 1 && digits[0] >= 4)
+        return DateOrder::YearFirst;
+    if (count < 2)
+        return std::nullopt;
+    if (nums[0] > 12 && nums[0] <= 31 && nums[1] <= 12)
+        return DateOrder::DayFirst;
+    if (nums[1] > 12 && nums[1] <= 31 && nums[0] <= 12)
+        return DateOrder::MonthFirst;
+    return std::nullopt;
 }
 
 bool amountTooLarge(double value) { return !data::isStorableAmount(value); }

@@ -38,9 +38,21 @@ private:
 // Splits `text` into its lines, without the line ends.
 QList<QStringView> splitLines(QStringView text);
 
-// An amount as bills write it: "¥28.16", "49.74", "-1,234.56", " 12 ".
-// Nothing when it is no number. The value keeps its sign.
-std::optional<double> parseAmount(QStringView text);
+// An amount as bills write it: "¥28.16", "49.74", "-1,234.56", " 12 ", or
+// with a decimal comma "-12,50", "2.500,00". Thousands separators must
+// stand every three digits ("1,2,3" is no amount). Nothing when it is no
+// number. The value keeps its sign.
+std::optional<double> parseAmount(QStringView text, DecimalMark mark = DecimalMark::Point);
+
+// What an amount's separators prove about the decimal mark: "12,50" and
+// "1.234,56" a comma, "12.50" and "1,234,567" a point; nothing for "1,234",
+// "1.234" or "12".
+std::optional<DecimalMark> decimalMarkOf(QStringView text);
+
+// What a date proves about its order: year first when it starts with four
+// digits, day first when its first number is above 12, month first when
+// its second is; nothing for "01/02/2024".
+std::optional<DateOrder> dateOrderOf(QStringView text);
 
 // True when `value` would be refused by the ledger (the editor's limit).
 bool amountTooLarge(double value);

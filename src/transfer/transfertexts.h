@@ -36,9 +36,11 @@ inline constexpr char16_t kReasonNoAmount[] = u"没有金额";
 inline constexpr char16_t kReasonClosedAndRefunded[] = u"付款没有成功（%1），第 %2 行的退款与它相抵，两行都不计收支";
 inline constexpr char16_t kReasonRefundOfClosed[] = u"退款：原付款（第 %1 行）已关闭，没有付出的钱也没有退回，不计收支";
 inline constexpr char16_t kReasonRefundNoPayment[] = u"退款：原付款不在本帐单中";
+inline constexpr char16_t kReasonInOutCancel[] = u"同一行的收入 %1 与支出 %2 相抵为 0";
 inline constexpr char16_t kReasonBadQif[] = u"QIF 记录不完整：%1";
 
 // Notes on rows that are added in a way worth seeing.
+inline constexpr char16_t kNoteInAndOut[] = u"同一行有收入 %1 和支出 %2，按差额记入";
 inline constexpr char16_t kNoteRefund[] = u"退款：记为收入";
 inline constexpr char16_t kNoteRefunded[] = u"%1：付款仍记为支出，退款另行记为收入";
 

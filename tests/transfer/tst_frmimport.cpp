@@ -78,6 +78,7 @@ private slots:
     void columnMapping();
     void qifDayMonthFlip();
     void offeredRefundTickedIn();
+    void decimalCommaShownAndFlipped();
     void cancelWritesNothing();
     void closingWhileImportingWritesNothing();
     void bigBillReadOffTheWindow();
@@ -286,6 +287,24 @@ void TstFrmImport::offeredRefundTickedIn()
     QTRY_COMPARE(boxes_->boxes.size(), 1);
     QCOMPARE(boxes_->boxes.at(0).text, QStringLiteral("导入完成：新增 2 条，重复 0 条，跳过 0 条。"));
     QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("2"));
+}
+
+void TstFrmImport::decimalCommaShownAndFlipped()
+{
+    FrmImport *f = openBill(fixturePath("bank_decimal_comma.csv"));
+    QVERIFY(f->fraMapping->isVisibleTo(f));
+    QCOMPARE(f->cboDecimal->currentText(), QStringLiteral("逗号（1.234,56）"));
+    QVERIFY(f->lblReadings->text().contains("金额的小数点是逗号"));
+    QCOMPARE(rowsOf(f->grdEntries), (QStringList{"Brot|12.5|2026-03-01 00:00:00||支出|", "Lohn|2500|2026-03-02 00:00:00||收入|"}));
+    // Read with a point instead, both amounts fit no reading: bad rows.
+    f->cboDecimal->setFocus();
+    QTest::keyClick(f->cboDecimal, Qt::Key_Up);
+    QTRY_VERIFY(!f->busy());
+    QCOMPARE(f->cboDecimal->currentText(), QStringLiteral("点（1,234.56）"));
+    QVERIFY(f->lblReadings->text().contains("按您的选择"));
+    QCOMPARE(rowsOf(f->grdEntries), QStringList{});
+    QCOMPARE(rowsOf(f->grdSkipped), (QStringList{"2|无法识别的金额“-12,50”", "3|无法识别的金额“2.500,00”"}));
+    QCOMPARE(f->cboDecimal->accessibleName(), QStringLiteral("金额的小数点"));
 }
 
 void TstFrmImport::cancelWritesNothing()

@@ -77,19 +77,29 @@ void TstTransferFields::amounts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<double>("value");
-    QTest::newRow("wechat yuan sign") << "¥28.16" << true << 28.16;
-    QTest::newRow("fullwidth yuan sign") << "￥5" << true << 5.0;
-    QTest::newRow("plain, padded") << " 49.74  " << true << 49.74;
-    QTest::newRow("thousands, negative") << "-1,234.56" << true << -1234.56;
-    QTest::newRow("plus sign") << "+3.5" << true << 3.5;
-    QTest::newRow("letters") << "¥abc" << false << 0.0;
-    QTest::newRow("empty") << "" << false << 0.0;
-    QTest::newRow("slash") << "/" << false << 0.0;
-    QTest::newRow("hex") << "0x10" << false << 0.0;
-    QTest::newRow("infinity") << "inf" << false << 0.0;
-    QTest::newRow("nan") << "nan" << false << 0.0;
-    QTest::newRow("two numbers") << "1.2.3" << false << 0.0;
-    QTest::newRow("huge overflows") << "1e400" << false << 0.0;
+    QTest::addColumn<bool>("comma"); // read with a decimal comma
+    QTest::newRow("wechat yuan sign") << "¥28.16" << true << 28.16 << false;
+    QTest::newRow("fullwidth yuan sign") << "￥5" << true << 5.0 << false;
+    QTest::newRow("plain, padded") << " 49.74  " << true << 49.74 << false;
+    QTest::newRow("thousands, negative") << "-1,234.56" << true << -1234.56 << false;
+    QTest::newRow("plus sign") << "+3.5" << true << 3.5 << false;
+    QTest::newRow("letters") << "¥abc" << false << 0.0 << false;
+    QTest::newRow("empty") << "" << false << 0.0 << false;
+    QTest::newRow("slash") << "/" << false << 0.0 << false;
+    QTest::newRow("hex") << "0x10" << false << 0.0 << false;
+    QTest::newRow("infinity") << "inf" << false << 0.0 << false;
+    QTest::newRow("nan") << "nan" << false << 0.0 << false;
+    QTest::newRow("two numbers") << "1.2.3" << false << 0.0 << false;
+    QTest::newRow("huge overflows") << "1e400" << false << 0.0 << false;
+    QTest::newRow("thousands by ones") << "1,2,3" << false << 0.0 << false;
+    QTest::newRow("decimal comma read as a point") << "-12,50" << false << 0.0 << false;
+    QTest::newRow("grouping after the point") << "1.234,5" << false << 0.0 << false;
+    QTest::newRow("decimal comma") << "-12,50" << true << -12.5 << true;
+    QTest::newRow("decimal comma, points for thousands") << "2.500,00" << true << 2500.0 << true;
+    QTest::newRow("decimal comma, thousands only") << "1.234" << true << 1234.0 << true;
+    QTest::newRow("decimal comma, blanks for thousands") << "1 234,5" << true << 1234.5 << true;
+    QTest::newRow("decimal comma, ones") << "1,2,3" << false << 0.0 << true;
+    QTest::newRow("decimal comma, a point decimal") << "12.50" << false << 0.0 << true;
 }
 
 void TstTransferFields::amounts()
@@ -97,7 +107,8 @@ void TstTransferFields::amounts()
     QFETCH(QString, text);
     QFETCH(bool, ok);
     QFETCH(double, value);
-    const auto v = parseAmount(text);
+    QFETCH(bool, comma);
+    const auto v = parseAmount(text, comma ? DecimalMark::Comma : DecimalMark::Point);
     QCOMPARE(v.has_value(), ok);
     if (ok)
         QCOMPARE(*v, value);

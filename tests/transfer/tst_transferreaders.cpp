@@ -3,6 +3,7 @@
 #include "transferfixture.h"
 
 #include "transfer/billreader.h"
+#include "transfer/delimited.h"
 #include "transfer/importplan.h"
 #include "transfer/readers.h"
 
@@ -64,6 +65,8 @@ private slots:
     void repeatedPayments();
     void alipayRefunds_data();
     void alipayRefunds();
+    void delimitedReadings_data();
+    void delimitedReadings();
 };
 
 void TstTransferReaders::bills_data()
@@ -364,6 +367,59 @@ void TstTransferReaders::alipayRefunds()
     for (const SkippedRow &s : b.skipped)
         if (s.offered())
             QCOMPARE(entryText(s.offer), QStringLiteral("退款-耳机|20|2026-03-12 09:00:00|京东|收入"));
+}
+
+void TstTransferReaders::delimitedReadings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("skipped");
+    QTest::addColumn<QString>("readings");
+    QTest::newRow("decimal comma, semicolons")
+        << QByteArray("Datum;Memo;Betrag\n2026-03-01;Brot;-12,50\n2026-03-02;Lohn;2.500,00\n2026-03-03;Kaputt;1,2,3\n")
+        << QStringList{"2|Brot|12.5|2026-03-01 00:00:00||支出|", "3|Lohn|2500|2026-03-02 00:00:00||收入|"}
+        << QStringList{"4|U"} << "日期按 年-月-日 读取（由文件中的数据判定）；金额的小数点是逗号，如 1.234,56（由文件中的数据判定）。";
+    QTest::newRow("decimal comma by the semicolons alone")
+        << QByteArray("Datum;Memo;Betrag\n2026-03-01;Miete;-1.234\n")
+        << QStringList{"2|Miete|1234|2026-03-01 00:00:00||支出|"} << QStringList{}
+        << "日期按 年-月-日 读取（由文件中的数据判定）；金额的小数点是逗号，如 1.234,56（文件用分号分隔，金额中没有能判定的写法）。";
+    QTest::newRow("decimal point, thousands in quotes")
+        << QByteArray("date,memo,amount\n2026-03-01,rent,\"-1,234.50\"\n2026-03-02,fare,-4.00\n")
+        << QStringList{"2|rent|1234.5|2026-03-01 00:00:00||支出|", "3|fare|4|2026-03-02 00:00:00||支出|"} << QStringList{}
+        << "日期按 年-月-日 读取（由文件中的数据判定）；金额的小数点是点，如 1,234.56（由文件中的数据判定）。";
+    QTest::newRow("day first, proven by a later row")
+        << QByteArray("date,memo,amount\n01/02/2024,a,-1.50\n25/02/2024,b,-2.50\n")
+        << QStringList{"2|a|1.5|2024-02-01 00:00:00||支出|", "3|b|2.5|2024-02-25 00:00:00||支出|"} << QStringList{}
+        << "日期按 日/月/年 读取（由文件中的数据判定）；金额的小数点是点，如 1,234.56（由文件中的数据判定）。";
+    QTest::newRow("day first when nothing decides")
+        << QByteArray("date,memo,amount\n01/02/2024,a,-1.50\n")
+        << QStringList{"2|a|1.5|2024-02-01 00:00:00||支出|"} << QStringList{}
+        << "日期按 日/月/年 读取（文件中没有能判定日、月顺序的日期，按 日/月/年 读取；如有不对请改选）；"
+           "金额的小数点是点，如 1,234.56（由文件中的数据判定）。";
+    QTest::newRow("month first, proven")
+        << QByteArray("date,memo,amount\n01/02/2024,a,-1.50\n02/25/2024,b,-2.50\n")
+        << QStringList{"2|a|1.5|2024-01-02 00:00:00||支出|", "3|b|2.5|2024-02-25 00:00:00||支出|"} << QStringList{}
+        << "日期按 月/日/年 读取（由文件中的数据判定）；金额的小数点是点，如 1,234.56（由文件中的数据判定）。";
+    QTest::newRow("income and expense on one row: the difference")
+        << QByteArray("日期,摘要,收入,支出\n2026-03-01,冲正,100.00,30.00\n2026-03-02,互抵,5.00,5.00\n")
+        << QStringList{"2|冲正|70|2026-03-01 00:00:00||收入|同一行有收入 100.00 和支出 30.00，按差额记入"}
+        << QStringList{"3|N"}
+        << "日期按 年-月-日 读取（由文件中的数据判定）；金额的小数点是点，如 1,234.56（由文件中的数据判定）。";
+}
+
+void TstTransferReaders::delimitedReadings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, skipped);
+    QFETCH(QString, readings);
+    ReadOptions o;
+    o.format = BillFormat::Delimited;
+    const ReadResult r = readBill(bytes, o);
+    QVERIFY2(r.bill.error.isEmpty(), qPrintable(r.bill.error));
+    QCOMPARE(rowsOf(r.bill), rows);
+    QCOMPARE(skippedOf(r.bill.skipped), skipped);
+    QCOMPARE(readingsText(r.mapping), readings);
 }
 
 QTEST_GUILESS_MAIN(TstTransferReaders)

@@ -62,6 +62,11 @@ void TstTransferTool::exitCodes_data()
     QTest::newRow("refund whose payment is elsewhere")
         << QStringList{"import", fixturePath("alipay_refund_elsewhere.csv"), "--dry-run"} << 0
         << "第 4 行：退款：原付款不在本帐单中（没有导入；导入窗口中可以勾选导入）";
+    QTest::newRow("date order named") << QStringList{"import", "dates.csv", "--date-order", "mdy", "--dry-run"} << 0
+                                      << "日期按 月/日/年 读取（按您的选择）";
+    QTest::newRow("decimal mark named") << QStringList{"import", "dates.csv", "--decimal", "comma", "--dry-run"} << 0
+                                        << "金额的小数点是逗号，如 1.234,56（按您的选择）";
+    QTest::newRow("unknown date order") << QStringList{"import", "dates.csv", "--date-order", "dym"} << 2 << "用法";
     QTest::newRow("export to a missing directory") << QStringList{"export", "no/dir/x.csv"} << 1 << "无法写入";
 }
 
@@ -78,6 +83,9 @@ void TstTransferTool::exitCodes()
         g.write(QByteArray("\x00\x01\x02\xFF\xFE garbage", 13));
         QFile e("empty.csv");
         e.open(QIODevice::WriteOnly);
+        QFile dates("dates.csv");
+        dates.open(QIODevice::WriteOnly);
+        dates.write("date,memo,amount\n01/02/2024,a,-1.50\n");
         QFile l("letter.txt");
         l.open(QIODevice::WriteOnly);
         l.write("亲爱的朋友：\n你好。\n");

@@ -48,6 +48,8 @@ public:
     QComboBox *cboKind = nullptr;
     QComboBox *cboSign = nullptr;
     QComboBox *cboDateOrder = nullptr;
+    QComboBox *cboDecimal = nullptr;
+    QLabel *lblReadings = nullptr;
     QGroupBox *fraQif = nullptr;
     QLabel *lblQifOrder = nullptr;
     QCheckBox *chkDayFirst = nullptr;
@@ -71,7 +73,8 @@ private:
     void showPrepared();
     void showMapping();
     void showCounts();
-    void mappingChanged();
+    enum class Reading { None, DateOrder, Decimal };
+    void mappingChanged(Reading chosen = Reading::None);
     void dayFirstToggled(bool on);
     void cmdImport_Click();
     void cmdCancel_Click();

@@ -178,16 +178,18 @@ void FrmImport::showMapping()
         const QSignalBlocker quiet(c);
         fillColumns(c, h, chosen);
     }
-    const QSignalBlocker quiet1(cboSign), quiet2(cboDateOrder);
+    const QSignalBlocker quiet1(cboSign), quiet2(cboDateOrder), quiet3(cboDecimal);
     cboSign->setCurrentIndex(int(m.sign));
     cboDateOrder->setCurrentIndex(int(m.dateOrder));
+    cboDecimal->setCurrentIndex(int(m.decimal));
+    lblReadings->setText(readingsText(m));
     cboAmount->setEnabled(m.sign != SignRule::SeparateColumns);
     cboIncome->setEnabled(m.sign == SignRule::SeparateColumns);
     cboExpense->setEnabled(m.sign == SignRule::SeparateColumns);
     cboKind->setEnabled(m.sign == SignRule::KindColumn);
 }
 
-void FrmImport::mappingChanged()
+void FrmImport::mappingChanged(Reading chosen)
 {
     ColumnMapping m = prepared_.read.mapping;
     m.date = columnChoice(cboDate);
@@ -198,7 +200,14 @@ void FrmImport::mappingChanged()
     m.place = columnChoice(cboPlace);
     m.kind = columnChoice(cboKind);
     m.sign = SignRule(cboSign->currentIndex());
-    m.dateOrder = DateOrder(cboDateOrder->currentIndex());
+    if (chosen == Reading::DateOrder) {
+        m.dateOrder = DateOrder(cboDateOrder->currentIndex());
+        m.dateOrderSource = ChoiceSource::User;
+    }
+    if (chosen == Reading::Decimal) {
+        m.decimal = DecimalMark(cboDecimal->currentIndex());
+        m.decimalSource = ChoiceSource::User;
+    }
     options_.format = BillFormat::Delimited;
     options_.mapping = m;
     startReading();
