@@ -17,11 +17,11 @@ bool isHeader(const QStringList &f)
 
 } // namespace
 
-Bill readAlipay(QStringView text)
+Bill readAlipay(QByteArrayView text)
 {
     Bill bill;
     bill.format = BillFormat::Alipay;
-    RecordReader reader(text, u',', true);
+    RecordReader reader(text, ',', true);
     Record rec;
     bool inNotes = false;
     QStringList h;

@@ -2,6 +2,8 @@
 // A bill as read from a file: the rows that may become ledger entries, the
 // rows that never will (with the reason and the line they stand on), and
 // what was recognised about the file.
+#include "billrows.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,21 +11,6 @@
 namespace velmora::transfer {
 
 enum class BillFormat { Unknown, WeChat, Alipay, Delimited, Qif, OwnCsv };
-
-// One ledger entry to be: the five columns the user fills in the editor.
-struct BillEntry {
-    QString title;
-    double amount = 0;
-    QString date; // "yyyy-MM-dd HH:mm:ss", as the ledger stores it
-    QString place;
-    QString kind; // "收入", "支出", "债务" (or any kind our own CSV carries)
-};
-
-struct BillRow {
-    int line = 0;    // where the row starts in the file, from 1
-    BillEntry entry;
-    QString note;    // what the import makes of a special row (a refund), shown in the preview
-};
 
 // Offered: a row that is left out unless the user ticks it in the preview
 // (a refund whose payment is not in the bill).
@@ -55,7 +42,7 @@ struct Bill {
     BillFormat format = BillFormat::Unknown;
     QString encoding;      // "UTF-8", "UTF-8（带 BOM）", "GBK"
     QStringList summary;   // the bill's own summary lines
-    QList<BillRow> rows;
+    BillRows rows;
     QList<SkippedRow> skipped;
     QString error;         // non-empty: the file cannot be read at all, and why
     // QIF: the order its dates were read in, and whether the file left it open.

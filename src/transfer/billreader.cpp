@@ -5,7 +5,21 @@
 #include "textsource.h"
 #include "transfertexts.h"
 
+#include <algorithm>
+
 namespace velmora::transfer {
+namespace {
+
+// The first 64 KB of UTF-8 text, cut before a character.
+QString headOf(QByteArrayView text)
+{
+    qsizetype end = std::min<qsizetype>(text.size(), 64 * 1024);
+    while (end < text.size() && end > 0 && (uchar(text[end]) & 0xC0) == 0x80)
+        --end;
+    return QString::fromUtf8(text.first(end));
+}
+
+} // namespace
 
 BillFormat detectFormat(QStringView text)
 {
@@ -30,7 +44,8 @@ BillFormat detectFormat(QStringView text)
             return BillFormat::Alipay;
     }
     // The first lines decide; a huge file that is no table is not split whole.
-    const DelimitedTable table = splitDelimited(text.left(64 * 1024));
+    const QByteArray head = text.left(64 * 1024).toUtf8();
+    const DelimitedTable table = splitDelimited(head);
     const ColumnMapping m = guessMapping(table);
     if (table.header.size() > 1 && !table.records.isEmpty() && m.complete())
         return BillFormat::Delimited;
@@ -45,10 +60,12 @@ ReadResult readBill(const QByteArray &bytes, const ReadOptions &options)
         out.bill.error = decoded.error;
         return out;
     }
-    const QStringView text(decoded.text);
-    BillFormat format = options.format == BillFormat::Unknown ? detectFormat(text) : options.format;
+    const QByteArrayView text = decoded.utf8;
+    // The first lines decide the format; only they are read as UTF-16.
+    const QString head = headOf(text);
+    BillFormat format = options.format == BillFormat::Unknown ? detectFormat(head) : options.format;
     // Our own export is delimited text too; read it column for column.
-    if (format == BillFormat::Delimited && !options.mapping && text.trimmed().startsWith(QString::fromUtf8(kOwnCsvHeader)))
+    if (format == BillFormat::Delimited && !options.mapping && text.trimmed().startsWith(kOwnCsvHeader))
         format = BillFormat::OwnCsv;
     switch (format) {
     case BillFormat::WeChat:
@@ -61,7 +78,7 @@ ReadResult readBill(const QByteArray &bytes, const ReadOptions &options)
         out.bill = readOwnCsv(text);
         break;
     case BillFormat::Qif:
-        out.bill = readQif(text, options.dateOrder ? options.dateOrder : options.qifDateOrder);
+        out.bill = readQif(decoded.text(), options.dateOrder ? options.dateOrder : options.qifDateOrder);
         break;
     case BillFormat::Delimited:
         out.table = splitDelimited(text);

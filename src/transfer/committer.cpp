@@ -19,7 +19,7 @@ int bindText(sqlite3_stmt *st, int i, const QString &text)
 
 } // namespace
 
-CommitResult commitEntries(const QString &ledgerPath, const QList<BillRow> &rows, const Progress &progress,
+CommitResult commitEntries(const QString &ledgerPath, const BillRows &rows, const Progress &progress,
                            const LedgerCounts &planned)
 {
     CommitResult out;
@@ -60,7 +60,8 @@ CommitResult commitEntries(const QString &ledgerPath, const QList<BillRow> &rows
             out.cancelled = true;
             return out;
         }
-        const BillEntry &e = rows.at(i).entry;
+        const BillRow row = rows.at(i);
+        const BillEntry &e = row.entry;
         if (!existing.isEmpty()) {
             // The row is the file's occurrence planned + n of its entry; the
             // ledger now holds `now` of them.

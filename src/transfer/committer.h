@@ -26,7 +26,7 @@ struct CommitResult {
 // an import of the same bill meanwhile) are counted again under the write
 // lock, and the rows they now stand for are counted as duplicates and not
 // added. Cancelling or any failure leaves the ledger as it was.
-CommitResult commitEntries(const QString &ledgerPath, const QList<BillRow> &rows, const Progress &progress = {},
+CommitResult commitEntries(const QString &ledgerPath, const BillRows &rows, const Progress &progress = {},
                            const LedgerCounts &planned = {});
 
 } // namespace velmora::transfer

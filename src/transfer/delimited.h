@@ -46,7 +46,7 @@ struct ColumnMapping {
 
 // The table in `text`: the delimiter (comma, semicolon or tab) that splits
 // its lines most evenly, and the header row if it has one.
-DelimitedTable splitDelimited(QStringView text);
+DelimitedTable splitDelimited(QByteArrayView utf8);
 
 // A first guess from the header's names and the first rows' contents; the
 // date order and the decimal mark from every row's dates and amounts.

@@ -62,13 +62,13 @@ bool ColumnMapping::complete() const
     }
 }
 
-DelimitedTable splitDelimited(QStringView text)
+DelimitedTable splitDelimited(QByteArrayView text)
 {
     DelimitedTable table;
     // The delimiter that gives the most lines of one same width above one.
     int bestScore = -1;
     for (QChar d : {QChar(u','), QChar(u';'), QChar(u'\t')}) {
-        RecordReader reader(text, d, true);
+        RecordReader reader(text, char(d.unicode()), true);
         QList<Record> sample;
         Record r;
         while (sample.size() < 60 && reader.next(r))
@@ -82,7 +82,7 @@ DelimitedTable splitDelimited(QStringView text)
             table.delimiter = d;
         }
     }
-    RecordReader reader(text, table.delimiter, true);
+    RecordReader reader(text, char(table.delimiter.unicode()), true);
     Record r;
     QList<Record> all;
     while (reader.next(r))

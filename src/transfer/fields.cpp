@@ -11,9 +11,53 @@ bool isPad(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x3000) || c 
 } // namespace
 
 RecordReader::RecordReader(QStringView text, QChar delimiter, bool trim)
-    : text_(text), delim_(delimiter), trim_(trim)
+    : owned_(text.toUtf8()), text_(owned_), delim_(char(delimiter.unicode())), trim_(trim)
 {
 }
+
+RecordReader::RecordReader(QByteArrayView utf8, char delimiter, bool trim)
+    : text_(utf8), delim_(delimiter), trim_(trim)
+{
+}
+
+namespace {
+
+// The length of the padding at `i` of UTF-8 text: a blank, a tab, U+00A0
+// or U+3000; 0 when none starts there.
+int padAt(QByteArrayView t, qsizetype i)
+{
+    const char c = t[i];
+    if (c == ' ' || c == '\t')
+        return 1;
+    if (c == '\xC2' && i + 1 < t.size() && t[i + 1] == '\xA0')
+        return 2;
+    if (c == '\xE3' && i + 2 < t.size() && t[i + 1] == '\x80' && t[i + 2] == '\x80')
+        return 3;
+    return 0;
+}
+
+QByteArrayView trimPads(QByteArrayView f)
+{
+    while (!f.isEmpty()) {
+        const int n = padAt(f, 0);
+        if (n == 0)
+            break;
+        f = f.sliced(n);
+    }
+    while (!f.isEmpty()) {
+        if (f.back() == ' ' || f.back() == '\t')
+            f.chop(1);
+        else if (f.endsWith("\xC2\xA0"))
+            f.chop(2);
+        else if (f.endsWith("\xE3\x80\x80"))
+            f.chop(3);
+        else
+            break;
+    }
+    return f;
+}
+
+} // namespace
 
 bool RecordReader::next(Record &out)
 {
@@ -23,15 +67,24 @@ bool RecordReader::next(Record &out)
     out.line = line_;
     out.fields.clear();
     out.openQuote = false;
-    QString field;
+    QByteArray field;
     qsizetype i = pos_;
+    const auto endOfField = [&](qsizetype from) {
+        while (from < n && text_[from] != delim_ && text_[from] != '\n' && text_[from] != '\r')
+            ++from;
+        return from;
+    };
     for (;;) {
         // One field starts at i.
-        qsizetype start = i;
+        const qsizetype start = i;
         if (trim_)
-            while (i < n && isPad(text_[i]))
-                ++i;
-        if (i < n && text_[i] == u'"') {
+            while (i < n) {
+                const int pad = padAt(text_, i);
+                if (pad == 0)
+                    break;
+                i += pad;
+            }
+        if (i < n && text_[i] == '"') {
             ++i;
             field.clear();
             for (;;) {
@@ -39,56 +92,43 @@ bool RecordReader::next(Record &out)
                     out.openQuote = true;
                     break;
                 }
-                const QChar c = text_[i];
-                if (c == u'"') {
-                    if (i + 1 < n && text_[i + 1] == u'"') {
-                        field += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
+                // Up to the next quote in one piece.
+                qsizetype q = text_.sliced(i).indexOf('"');
+                const qsizetype stop = q < 0 ? n : i + q;
+                const QByteArrayView piece = text_.sliced(i, stop - i);
+                line_ += int(piece.count('\n'));
+                field += piece;
+                i = stop;
+                if (i >= n)
+                    continue;
+                if (i + 1 < n && text_[i + 1] == '"') {
+                    field += '"';
+                    i += 2;
+                    continue;
                 }
-                if (c == u'\n')
-                    ++line_;
-                field += c;
                 ++i;
+                break;
             }
             // What stands between the closing quote and the delimiter is
             // padding (or, in a sloppy file, more of the field).
             const qsizetype rest = i;
-            while (i < n && text_[i] != delim_ && text_[i] != u'\n' && text_[i] != u'\r')
-                ++i;
-            QStringView tail = text_.sliced(rest, i - rest);
-            if (trim_) {
-                while (!tail.isEmpty() && isPad(tail.front()))
-                    tail = tail.sliced(1);
-                while (!tail.isEmpty() && isPad(tail.back()))
-                    tail.chop(1);
-            }
-            field += tail;
-            out.fields << field;
+            i = endOfField(i);
+            const QByteArrayView tail = text_.sliced(rest, i - rest);
+            field += trim_ ? trimPads(tail) : tail;
+            out.fields << QString::fromUtf8(field);
         } else {
-            i = start;
-            while (i < n && text_[i] != delim_ && text_[i] != u'\n' && text_[i] != u'\r')
-                ++i;
-            QStringView f = text_.sliced(start, i - start);
-            if (trim_) {
-                while (!f.isEmpty() && isPad(f.front()))
-                    f = f.sliced(1);
-                while (!f.isEmpty() && isPad(f.back()))
-                    f.chop(1);
-            }
-            out.fields << f.toString();
+            i = endOfField(start);
+            const QByteArrayView f = text_.sliced(start, i - start);
+            out.fields << QString::fromUtf8(trim_ ? trimPads(f) : f);
         }
         if (i < n && text_[i] == delim_) {
             ++i;
             continue;
         }
         // End of the record: a line end or the end of the text.
-        if (i < n && text_[i] == u'\r')
+        if (i < n && text_[i] == '\r')
             ++i;
-        if (i < n && text_[i] == u'\n')
+        if (i < n && text_[i] == '\n')
             ++i;
         ++line_;
         break;

@@ -22,16 +22,20 @@ struct Record {
 class RecordReader {
 public:
     RecordReader(QStringView text, QChar delimiter, bool trim);
+    // UTF-8 text, read where it stands: a bill of a hundred megabytes is
+    // never held a second time as UTF-16.
+    RecordReader(QByteArrayView utf8, char delimiter, bool trim);
     // The next record, false at the end. Empty lines are records with one
     // empty field.
     bool next(Record &out);
     int lineNumber() const { return line_; }
 
 private:
-    QStringView text_;
+    QByteArray owned_; // the text given as UTF-16, converted once
+    QByteArrayView text_;
     qsizetype pos_ = 0;
     int line_ = 1;
-    QChar delim_;
+    char delim_;
     bool trim_;
 };
 

@@ -41,7 +41,7 @@ ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPat
         out.error = prepared.error;
         return out;
     }
-    const CommitResult r = commitEntries(ledgerPath, chosen.isEmpty() ? prepared.plan.toAdd : prepared.plan.toAdd + chosen,
+    const CommitResult r = commitEntries(ledgerPath, chosen.isEmpty() ? prepared.plan.toAdd : prepared.plan.toAdd + BillRows(chosen),
                                          progress, prepared.plan.ledgerCounts);
     out.cancelled = r.cancelled;
     if (r.error.failed()) {

@@ -27,16 +27,17 @@ QString entryKey(const BillEntry &e)
     return key;
 }
 
-std::pair<QString, QString> dateSpan(const QList<BillRow> &rows)
+std::pair<QString, QString> dateSpan(const BillRows &rows)
 {
     if (rows.isEmpty())
         return {};
-    std::pair<QString, QString> span{rows.front().entry.date, rows.front().entry.date};
-    for (const BillRow &r : rows) {
-        if (r.entry.date < span.first)
-            span.first = r.entry.date;
-        if (span.second < r.entry.date)
-            span.second = r.entry.date;
+    std::pair<QString, QString> span{rows.date(0), rows.date(0)};
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QString d = rows.date(i);
+        if (d < span.first)
+            span.first = d;
+        if (span.second < d)
+            span.second = d;
     }
     return span;
 }
@@ -74,22 +75,30 @@ ImportPlan makePlan(const Bill &bill, const LedgerCounts &ledger)
     // Only keys the ledger holds need counting; a bill's other rows are all
     // new, and a hash of a million of them would cost more than the bill.
     QHash<QString, int> used;
-    plan.toAdd.reserve(bill.rows.size());
-    for (const BillRow &row : bill.rows) {
-        if (!ledger.isEmpty()) {
-            const QString key = entryKey(row.entry);
-            const auto m = ledger.constFind(key);
-            if (m != ledger.cend() && used[key]++ < m.value()) {
-                plan.skipped.append({row.line, SkipKind::Duplicate, QString::fromUtf16(texts::kReasonDuplicateLedger)});
-                ++plan.duplicates;
-                continue;
-            }
+    const auto count = [&plan](double amount, const QString &kind) {
+        if (kind == QStringView(data::kKindIncome))
+            plan.income += amount;
+        else if (kind == QStringView(data::kKindExpense))
+            plan.expense += amount;
+    };
+    if (ledger.isEmpty()) {
+        // Nothing to compare with: every row is added, and the rows are
+        // shared rather than copied.
+        plan.toAdd = bill.rows;
+        for (qsizetype i = 0; i < bill.rows.size(); ++i)
+            count(bill.rows.amount(i), bill.rows.kind(i));
+    }
+    for (qsizetype i = 0; i < bill.rows.size() && !ledger.isEmpty(); ++i) {
+        const BillRow row = bill.rows.at(i);
+        const QString key = entryKey(row.entry);
+        const auto m = ledger.constFind(key);
+        if (m != ledger.cend() && used[key]++ < m.value()) {
+            plan.skipped.append({row.line, SkipKind::Duplicate, QString::fromUtf16(texts::kReasonDuplicateLedger)});
+            ++plan.duplicates;
+            continue;
         }
         plan.toAdd.append(row);
-        if (row.entry.kind == QStringView(data::kKindIncome))
-            plan.income += row.entry.amount;
-        else if (row.entry.kind == QStringView(data::kKindExpense))
-            plan.expense += row.entry.amount;
+        count(row.entry.amount, row.entry.kind);
     }
     // An offered row the ledger already holds is a duplicate like any other.
     if (!ledger.isEmpty())

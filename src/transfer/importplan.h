@@ -18,7 +18,7 @@ namespace velmora::transfer {
 QString entryKey(const BillEntry &e);
 
 // The earliest and latest date of `rows` ("" and "" when there are none).
-std::pair<QString, QString> dateSpan(const QList<BillRow> &rows);
+std::pair<QString, QString> dateSpan(const BillRows &rows);
 
 // How many entries of the ledger each key stands for. A bill may hold the
 // same payment several times (three subway rides of one day at the same
@@ -29,7 +29,7 @@ using LedgerCounts = QHash<QString, int>;
 data::DbError loadLedgerCounts(const data::SqliteDb &db, const std::pair<QString, QString> &span, LedgerCounts &counts);
 
 struct ImportPlan {
-    QList<BillRow> toAdd;
+    BillRows toAdd;
     QList<SkippedRow> skipped;  // the bill's own, then the duplicates; in line order
     int duplicates = 0;
     LedgerCounts ledgerCounts;  // the ledger as the plan saw it, for the committer

@@ -23,11 +23,11 @@ QString withoutFormulaGuard(const QString &text)
     return text;
 }
 
-Bill readOwnCsv(QStringView text)
+Bill readOwnCsv(QByteArrayView text)
 {
     Bill bill;
     bill.format = BillFormat::OwnCsv;
-    RecordReader reader(text, u',', false);
+    RecordReader reader(text, ',', false);
     Record rec;
     if (!reader.next(rec) || rec.fields.join(u',') != QString::fromUtf8(kOwnCsvHeader)) {
         bill.error = QString::fromUtf16(texts::kNoHeader).arg(formatName(BillFormat::OwnCsv), QString::fromUtf8(kOwnCsvHeader));

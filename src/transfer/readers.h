@@ -1,16 +1,17 @@
 #pragma once
-// One reader per bill format. Each turns decoded text into a Bill; none
-// touches the ledger.
+// One reader per bill format. Each turns decoded text (UTF-8, read where
+// it stands) into a Bill; none touches the ledger.
 #include "bill.h"
 
+#include <QByteArrayView>
 #include <QStringView>
 #include <optional>
 
 namespace velmora::transfer {
 
-Bill readWeChat(QStringView text);
-Bill readAlipay(QStringView text);
-Bill readOwnCsv(QStringView text);
+Bill readWeChat(QByteArrayView utf8);
+Bill readAlipay(QByteArrayView utf8);
+Bill readOwnCsv(QByteArrayView utf8);
 // `order`: the day and month order to read dates in; nothing lets the file
 // decide (a first number above 12 anywhere makes it day-first).
 Bill readQif(QStringView text, std::optional<DateOrder> order = std::nullopt);

@@ -8,11 +8,11 @@
 
 namespace velmora::transfer {
 
-Bill readWeChat(QStringView text)
+Bill readWeChat(QByteArrayView text)
 {
     Bill bill;
     bill.format = BillFormat::WeChat;
-    RecordReader reader(text, u',', true);
+    RecordReader reader(text, ',', true);
     Record rec;
     bool inNotes = false;
     int cTime = -1, cType = -1, cParty = -1, cGoods = -1, cDir = -1, cAmount = -1, cStatus = -1, cRemark = -1, cOrder = -1;

@@ -179,7 +179,7 @@ void TstTransferFields::decoding()
     QFETCH(QString, error);
     const DecodedText d = decodeBill(bytes);
     QCOMPARE(d.encoding, encoding);
-    QCOMPARE(d.text, text);
+    QCOMPARE(d.text(), text);
     if (error.isEmpty())
         QVERIFY(d.error.isEmpty());
     else

@@ -197,7 +197,9 @@ void TstTransferRoundTrip::failureWritesNothing()
     dir.createLedger();
     // A row the ledger's own check refuses halfway: the rows before it go too.
     PreparedImport p = prepareImport(wechatBill(10, "f"), dir.ledgerPath());
-    p.plan.toAdd[5].entry.date = QStringLiteral("not a date");
+    QList<BillRow> rows = p.plan.toAdd.toList();
+    rows[5].entry.date = QStringLiteral("not a date");
+    p.plan.toAdd = rows;
     const ImportOutcome o = runImport(p, dir.ledgerPath());
     QVERIFY(!o.error.isEmpty());
     QCOMPARE(o.added, 0);

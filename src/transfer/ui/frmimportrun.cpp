@@ -121,7 +121,7 @@ void FrmImport::showPrepared()
     }
     lblSummary->setText(bill.summary.join(u'\n'));
     lblSummary->setVisible(!bill.summary.isEmpty());
-    entries_->setRows(ready_ ? plan.toAdd : QList<BillRow>());
+    entries_->setRows(ready_ ? plan.toAdd : BillRows());
     skipped_->setRows(ready_ ? plan.skipped : QList<SkippedRow>());
     grdEntries->resizeColumnsToContents();
     grdSkipped->resizeColumnToContents(0);

@@ -6,7 +6,7 @@
 
 namespace velmora::transfer {
 
-void EntryPreviewModel::setRows(const QList<BillRow> &rows)
+void EntryPreviewModel::setRows(const BillRows &rows)
 {
     beginResetModel();
     rows_ = rows;
@@ -20,7 +20,9 @@ QVariant EntryPreviewModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rows_.size())
         return {};
-    const BillRow &r = rows_.at(index.row());
+    if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::TextAlignmentRole)
+        return {};
+    const BillRow r = rows_.at(index.row());
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case 0:
@@ -50,7 +52,7 @@ QVariant EntryPreviewModel::headerData(int section, Qt::Orientation orientation,
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)
-        return section < rows_.size() ? QVariant(rows_.at(section).line) : QVariant();
+        return section < rows_.size() ? QVariant(rows_.line(section)) : QVariant();
     static const char16_t *const names[] = {u"名称", u"金额", u"日期", u"地点", u"状态", u"说明"};
     return section >= 0 && section < 6 ? QString::fromUtf16(names[section]) : QVariant();
 }

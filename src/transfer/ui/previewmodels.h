@@ -11,14 +11,14 @@ class EntryPreviewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
-    void setRows(const QList<BillRow> &rows);
+    void setRows(const BillRows &rows);
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QList<BillRow> rows_;
+    BillRows rows_;
 };
 
 // Offered rows (a refund whose payment is not in the bill) carry a check
