@@ -2,14 +2,18 @@
 
 #include "owncsv.h"
 #include "transfersql.h"
+#include "transfertexts.h"
 
 #include "data/connection.h"
 #include "data/numbertext.h"
 #include "data/sqlitehandles.h"
+#include "platform/savetarget.h"
 
+#include <QDir>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -18,6 +22,7 @@ namespace {
 
 constexpr qsizetype kChunk = 1 << 20;
 constexpr int kProgressEvery = 4096;
+constexpr qsizetype kRepairedNamed = 20; // entries named one by one in the outcome
 
 QByteArrayView columnBytes(sqlite3_stmt *st, int c)
 {
@@ -25,11 +30,37 @@ QByteArrayView columnBytes(sqlite3_stmt *st, int c)
     return p ? QByteArrayView(p, sqlite3_column_bytes(st, c)) : QByteArrayView();
 }
 
+// The texts of one row as the export writes them. Another tool may have
+// left a NUL or bytes that are no UTF-8 in the ledger; written as they are
+// they would make the whole file unreadable to the import, so each becomes
+// U+FFFD and the entry is named to the user.
+class RowTexts {
+public:
+    QByteArrayView text(sqlite3_stmt *st, int c)
+    {
+        const QByteArrayView v = columnBytes(st, c);
+        if (v.isEmpty() || (v.isValidUtf8() && std::memchr(v.data(), 0, size_t(v.size())) == nullptr))
+            return v;
+        repaired_ = true;
+        QString s = QString::fromUtf8(v); // each sequence that is no UTF-8 becomes U+FFFD
+        s.replace(QChar(0), QChar(QChar::ReplacementCharacter));
+        QByteArray &slot = slots_[c];
+        slot = s.toUtf8();
+        return slot;
+    }
+    bool repaired() const { return repaired_; }
+    void clear() { repaired_ = false; }
+
+private:
+    QByteArray slots_[6];
+    bool repaired_ = false;
+};
+
 // A text cell as RFC 4180 quotes it, with the formula guard in front when
 // a spreadsheet could run it.
 void appendCsvText(QByteArray &out, QByteArrayView v)
 {
-    const bool guard = !v.isEmpty() && v.front() != '\0' && std::strchr("=+-@\t\r'", v.front()) != nullptr;
+    const bool guard = needsFormulaGuardUtf8(v);
     bool quote = false;
     for (char c : v)
         if (c == ',' || c == '"' || c == '\n' || c == '\r') {
@@ -53,27 +84,56 @@ void appendCsvText(QByteArray &out, QByteArrayView v)
     out += '"';
 }
 
+// What a failed write tells the user: a full disk in plain words (it is
+// what a user can act on), anything else as the system says it. `error` is
+// errno just after the failing call: Qt's own text for a failed commit is
+// no more than "Unknown error".
+QString writeFailure(const QString &path, const QString &systemText, int error)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("无法写入文件 %1：磁盘已满，请腾出空间或另选一个位置。").arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), systemText);
+}
+
 void appendNumber(QByteArray &out, double v)
 {
     char buf[40];
     out.append(buf, data::numberTextUtf8(v, buf));
 }
 
-void appendCsvRow(QByteArray &out, sqlite3_stmt *st)
+// The amount as the ledger holds it: a number as the program writes
+// numbers (an infinite one as "1.#INF", which the import reports as a bad
+// row); a text that is no number as that text, so that the import reports
+// it too, instead of the export turning it into 0.
+void appendCsvAmount(QByteArray &out, sqlite3_stmt *st, RowTexts &texts)
+{
+    const int type = sqlite3_column_type(st, 2);
+    if (type == SQLITE_NULL)
+        return;
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+        const QByteArrayView v = texts.text(st, 2);
+        if (!data::parseDecimal(v)) {
+            appendCsvText(out, v);
+            return;
+        }
+    }
+    appendNumber(out, sqlite3_column_double(st, 2));
+}
+
+void appendCsvRow(QByteArray &out, sqlite3_stmt *st, RowTexts &texts)
 {
     char id[24];
     out.append(id, std::to_chars(id, id + sizeof id, sqlite3_column_int64(st, 0)).ptr - id);
     out += ',';
-    appendCsvText(out, columnBytes(st, 1));
+    appendCsvText(out, texts.text(st, 1));
     out += ',';
-    if (sqlite3_column_type(st, 2) != SQLITE_NULL)
-        appendNumber(out, sqlite3_column_double(st, 2));
+    appendCsvAmount(out, st, texts);
     out += ',';
-    appendCsvText(out, columnBytes(st, 3));
+    appendCsvText(out, texts.text(st, 3));
     out += ',';
-    appendCsvText(out, columnBytes(st, 4));
+    appendCsvText(out, texts.text(st, 4));
     out += ',';
-    appendCsvText(out, columnBytes(st, 5));
+    appendCsvText(out, texts.text(st, 5));
     out += "\r\n";
 }
 
@@ -86,9 +146,9 @@ void appendQifLine(QByteArray &out, char code, QByteArrayView v)
     out += '\n';
 }
 
-void appendQifRecord(QByteArray &out, sqlite3_stmt *st)
+void appendQifRecord(QByteArray &out, sqlite3_stmt *st, RowTexts &texts)
 {
-    const QByteArrayView date = columnBytes(st, 3);
+    const QByteArrayView date = texts.text(st, 3);
     out += 'D';
     if (date.size() >= 10) {
         out += date.sliced(5, 2);
@@ -98,15 +158,21 @@ void appendQifRecord(QByteArray &out, sqlite3_stmt *st)
         out += date.sliced(0, 4);
     }
     out += '\n';
-    const QByteArrayView kind = columnBytes(st, 5);
-    double amount = sqlite3_column_double(st, 2);
-    if (kind == QByteArrayView("支出"))
-        amount = -amount;
-    out += 'T';
-    appendNumber(out, amount);
-    out += '\n';
-    appendQifLine(out, 'P', columnBytes(st, 1));
-    appendQifLine(out, 'M', columnBytes(st, 4));
+    const QByteArrayView kind = texts.text(st, 5);
+    const int type = sqlite3_column_type(st, 2);
+    const QByteArrayView amountText = type == SQLITE_TEXT || type == SQLITE_BLOB ? texts.text(st, 2) : QByteArrayView();
+    if (!amountText.isNull() && !data::parseDecimal(amountText)) {
+        appendQifLine(out, 'T', amountText);
+    } else {
+        double amount = sqlite3_column_double(st, 2);
+        if (kind == QByteArrayView("支出"))
+            amount = -amount;
+        out += 'T';
+        appendNumber(out, amount);
+        out += '\n';
+    }
+    appendQifLine(out, 'P', texts.text(st, 1));
+    appendQifLine(out, 'M', texts.text(st, 4));
     appendQifLine(out, 'L', kind);
     out += "^\n";
 }
@@ -117,6 +183,11 @@ ExportResult exportLedger(const QString &ledgerPath, const QString &outPath, Exp
                           const Progress &progress)
 {
     ExportResult out;
+    const SaveTarget target = checkSaveTarget(outPath, ledgerPath);
+    if (!target.allowed()) {
+        out.error = target.refusal;
+        return out;
+    }
     data::SqliteDb db;
     const data::DbError e = data::openLedgerFile(ledgerPath, db);
     if (e.failed()) {
@@ -135,9 +206,9 @@ ExportResult exportLedger(const QString &ledgerPath, const QString &outPath, Exp
         out.error = data::describe(rc, db, ledgerPath).description;
         return out;
     }
-    QSaveFile file(outPath);
+    QSaveFile file(target.path);
     if (!file.open(QIODevice::WriteOnly)) {
-        out.error = QStringLiteral("无法写入文件 %1：%2").arg(outPath, file.errorString());
+        out.error = writeFailure(outPath, file.errorString(), errno);
         return out;
     }
     QStringEncoder gbk("GB18030");
@@ -147,14 +218,23 @@ ExportResult exportLedger(const QString &ledgerPath, const QString &outPath, Exp
     }
     QByteArray buf;
     buf.reserve(kChunk + 4096);
+    // The first failure, kept before cancelling writes over it.
+    QString failure;
+    int failureErrno = 0;
     const auto flush = [&]() -> bool {
+        bool ok;
         if (format == ExportFormat::CsvGbk) {
             const QByteArray encoded = gbk(QString::fromUtf8(buf));
-            buf.clear();
-            return file.write(encoded) == encoded.size();
+            ok = file.write(encoded) == encoded.size();
+        } else {
+            ok = file.write(buf) == buf.size();
         }
-        const bool ok = file.write(buf) == buf.size();
+        const int error = errno;
         buf.clear();
+        if (!ok && failure.isEmpty()) {
+            failure = file.errorString();
+            failureErrno = error;
+        }
         return ok;
     };
     if (format == ExportFormat::CsvUtf8)
@@ -163,11 +243,15 @@ ExportResult exportLedger(const QString &ledgerPath, const QString &outPath, Exp
         buf += "!Type:Cash\n";
     else
         buf += QByteArray(kOwnCsvHeader) + "\r\n";
+    RowTexts texts;
     while ((rc = st.step()) == SQLITE_ROW) {
+        texts.clear();
         if (format == ExportFormat::Qif)
-            appendQifRecord(buf, st.get());
+            appendQifRecord(buf, st.get(), texts);
         else
-            appendCsvRow(buf, st.get());
+            appendCsvRow(buf, st.get(), texts);
+        if (texts.repaired())
+            out.repaired.append(sqlite3_column_int64(st.get(), 0));
         ++out.entries;
         if (buf.size() >= kChunk && !flush())
             break;
@@ -182,14 +266,33 @@ ExportResult exportLedger(const QString &ledgerPath, const QString &outPath, Exp
         out.error = data::describe(rc, db, ledgerPath).description;
         return out;
     }
-    if (!flush() || rc == SQLITE_ROW || !file.commit()) {
+    errno = 0;
+    if (rc == SQLITE_DONE && flush() && !file.commit() && failure.isEmpty()) {
+        failureErrno = errno;
+        failure = file.errorString();
+    }
+    if (rc == SQLITE_ROW || !failure.isEmpty()) {
         file.cancelWriting();
-        out.error = QStringLiteral("无法写入文件 %1：%2").arg(outPath, file.errorString());
+        out.error = writeFailure(outPath, failure, failureErrno);
         return out;
     }
     if (progress)
         progress(out.entries, std::max(total, out.entries));
     return out;
+}
+
+QString exportOutcomeText(const ExportResult &result, const QString &path)
+{
+    QString text = QString::fromUtf16(texts::kExportDone).arg(result.entries).arg(QDir::toNativeSeparators(path));
+    if (result.repaired.isEmpty())
+        return text;
+    QStringList ids;
+    for (qsizetype i = 0; i < result.repaired.size() && i < kRepairedNamed; ++i)
+        ids << QString::number(result.repaired.at(i));
+    QString named = ids.join(u'、');
+    if (result.repaired.size() > kRepairedNamed)
+        named = QString::fromUtf16(texts::kExportRepairedMore).arg(named).arg(result.repaired.size());
+    return text + u'\n' + QString::fromUtf16(texts::kExportRepaired).arg(named);
 }
 
 std::optional<ExportFormat> exportFormatFromName(const QString &name)

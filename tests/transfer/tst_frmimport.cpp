@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -81,6 +82,7 @@ private slots:
     void closingWhileImportingWritesNothing();
     void bigBillReadOffTheWindow();
     void exportFromMenu();
+    void exportOntoTheLedgerRefused();
 
 private:
     void clickMenu(QAction *item);
@@ -336,6 +338,25 @@ void TstFrmImport::exportFromMenu()
     clickMenu(main_->findChild<QAction *>("mnuExport"));
     QTest::qWait(50);
     QCOMPARE(boxes_->boxes.size(), 1);
+}
+
+// The export dialog's choice goes through the same check as every save:
+// the ledger, chosen by a symlink to it, is refused with the reason, and
+// the ledger is as it was.
+void TstFrmImport::exportOntoTheLedgerRefused()
+{
+    writeEntries(dir_->ledgerPath(), {{"早餐", 12.5, "2026-01-01 08:00:00", "楼下", "支出"}});
+    const QByteArray ledger = fileBytes(dir_->ledgerPath());
+    const QString link = dir_->path() + "/帐目.csv";
+    QVERIFY(QFile::link(dir_->ledgerPath(), link));
+    dialogs_->target = ExportTarget{link, ExportFormat::CsvUtf8};
+    clickMenu(main_->findChild<QAction *>("mnuExport"));
+    QTRY_COMPARE(boxes_->boxes.size(), 1);
+    QCOMPARE(boxes_->boxes.at(0).text,
+             QStringLiteral("不能写入 %1：它就是正在使用的帐本，写入会替换帐本。请另选一个文件。").arg(link));
+    QCOMPARE(boxes_->boxes.at(0).title, QStringLiteral("欢迎使用Velmora's Books"));
+    QCOMPARE(fileBytes(dir_->ledgerPath()), ledger);
+    QVERIFY(QFileInfo(link).isSymLink());
 }
 
 QTEST_MAIN(TstFrmImport)
