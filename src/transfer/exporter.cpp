@@ -30,6 +30,31 @@ QByteArrayView columnBytes(sqlite3_stmt *st, int c)
     return p ? QByteArrayView(p, sqlite3_column_bytes(st, c)) : QByteArrayView();
 }
 
+// True when `v` is UTF-8 without a NUL. Every text is looked at, so the
+// common cases (ASCII, the three-byte forms of Chinese) are read here and
+// only the rest is left to Qt's full check.
+bool cleanUtf8(QByteArrayView v)
+{
+    const auto *p = reinterpret_cast<const uchar *>(v.data());
+    const auto *const end = p + v.size();
+    while (p < end) {
+        const uchar c = *p;
+        if (c < 0x80) {
+            if (c == 0)
+                return false;
+            ++p;
+        } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
+            if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
+                return false;
+            p += 3;
+        } else {
+            const QByteArrayView rest(p, end - p);
+            return rest.isValidUtf8() && std::memchr(p, 0, size_t(rest.size())) == nullptr;
+        }
+    }
+    return true;
+}
+
 // The texts of one row as the export writes them. Another tool may have
 // left a NUL or bytes that are no UTF-8 in the ledger; written as they are
 // they would make the whole file unreadable to the import, so each becomes
@@ -39,7 +64,7 @@ public:
     QByteArrayView text(sqlite3_stmt *st, int c)
     {
         const QByteArrayView v = columnBytes(st, c);
-        if (v.isEmpty() || (v.isValidUtf8() && std::memchr(v.data(), 0, size_t(v.size())) == nullptr))
+        if (cleanUtf8(v))
             return v;
         repaired_ = true;
         QString s = QString::fromUtf8(v); // each sequence that is no UTF-8 becomes U+FFFD
@@ -60,7 +85,12 @@ private:
 // a spreadsheet could run it.
 void appendCsvText(QByteArray &out, QByteArrayView v)
 {
-    const bool guard = needsFormulaGuardUtf8(v);
+    // Most texts start with a letter or a Chinese character: only a first
+    // byte that may begin a blank or a sign is looked at further.
+    const quint8 first = v.isEmpty() ? 0 : quint8(v.front());
+    const bool guard = (first < 0x80 ? std::strchr(" \t\r=+-@'", first) != nullptr && first != 0
+                                     : first == 0xC2 || first == 0xE3 || first == 0xEF)
+        && needsFormulaGuardUtf8(v);
     bool quote = false;
     for (char c : v)
         if (c == ',' || c == '"' || c == '\n' || c == '\r') {

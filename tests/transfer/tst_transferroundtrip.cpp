@@ -61,6 +61,8 @@ private slots:
     void csvBytes();
     void formulaGuard_data();
     void formulaGuard();
+    void strayBytes_data();
+    void strayBytes();
     void reimportAddsNothing();
     void cancelWritesNothing();
     void failureWritesNothing();
@@ -185,6 +187,48 @@ void TstTransferRoundTrip::formulaGuard()
     QCOMPARE(p.plan.toAdd.size(), 1);
     QCOMPARE(p.plan.toAdd.at(0).entry.title, text);
     QCOMPARE(p.plan.toAdd.at(0).entry.place, text);
+}
+
+// Texts another tool stored as raw bytes: whatever they hold, the export's
+// own import reads the file, and exactly the entries whose bytes were no
+// UTF-8 (or held a NUL) are named as repaired.
+void TstTransferRoundTrip::strayBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("repaired");
+    QTest::newRow("ascii") << QByteArray("coffee") << false;
+    QTest::newRow("chinese") << QByteArray("早餐") << false;
+    QTest::newRow("two- and four-byte forms") << QByteArray("caf\xC3\xA9 \xF0\x9F\x98\x80") << false;
+    QTest::newRow("E0 and ED leads, valid") << QByteArray("\xE0\xA4\x85\xED\x9F\xBF") << false;
+    QTest::newRow("a NUL inside") << QByteArray("a\0b", 3) << true;
+    QTest::newRow("a lone FF") << QByteArray("\xFF") << true;
+    QTest::newRow("cut at the end") << QByteArray("早\xE9\xA4") << true;
+    QTest::newRow("a lead before ascii") << QByteArray("\xE6" "A,b") << true;
+    QTest::newRow("an overlong form") << QByteArray("\xC0\xAF") << true;
+    QTest::newRow("a surrogate") << QByteArray("\xED\xA0\x80") << true;
+    QTest::newRow("latin-1") << QByteArray("caf\xE9") << true;
+}
+
+void TstTransferRoundTrip::strayBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, repaired);
+    TempWorkDir dir;
+    dir.createLedger();
+    execFile(dir.ledgerPath(), "insert into BK_Books(bTitle,bMoney,bDate,bAddress,bLevel) values"
+                               " (x'" + QString::fromLatin1(bytes.toHex()) + "', 1, '2026-01-01 08:00:00', 'x', '支出')");
+    const ExportResult e = exportLedger(dir.ledgerPath(), "a.csv", ExportFormat::CsvUtf8);
+    QVERIFY2(e.error.isEmpty(), qPrintable(e.error));
+    QCOMPARE(e.repaired, repaired ? QList<qint64>{1} : QList<qint64>{});
+    QString expected = QString::fromUtf8(bytes);
+    expected.replace(QChar(0), QChar(QChar::ReplacementCharacter));
+    QCOMPARE(expected.contains(QChar(QChar::ReplacementCharacter)), repaired);
+
+    execFile(dir.ledgerPath(), "delete from BK_Books");
+    const PreparedImport p = prepareImport(readBillFile("a.csv").bytes, dir.ledgerPath());
+    QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+    QCOMPARE(p.plan.toAdd.size(), 1);
+    QCOMPARE(p.plan.toAdd.at(0).entry.title, expected);
 }
 
 void TstTransferRoundTrip::reimportAddsNothing()
