@@ -79,7 +79,7 @@ int runExportCommand(const QString &path, ExportFormat format)
         say(stderr, r.error);
         return 1;
     }
-    say(stdout, QString::fromUtf16(u"导出完成：共 %1 条帐目，已写入 %2。").arg(r.entries).arg(QDir::toNativeSeparators(path)));
+    say(stdout, exportOutcomeText(r, path));
     return 0;
 }
 

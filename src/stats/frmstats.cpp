@@ -1,9 +1,12 @@
 #include "frmstats.h"
 
+#include "data/connection.h"
+#include "data/sqltexts.h"
 #include "platform/appinfo.h"
 #include "platform/clock.h"
 #include "platform/widgets/forms.h"
 #include "platform/messagebox.h"
+#include "platform/savetarget.h"
 #include "platform/unhandlederror.h"
 #include "platform/widgets/twips.h"
 #include "savedialog.h"
@@ -268,10 +271,17 @@ void FrmStats::savePicture()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".png");
+    const QString ledger = data::connectionValue(QString::fromUtf16(data::sql::kConnectionString),
+                                                 QStringLiteral("Data Source"));
+    const SaveTarget target = checkSaveTarget(path, ledger);
+    if (!target.allowed()) {
+        msgBox(t(kNotSavedBecause).arg(target.refusal), t(kOutcomeTitle));
+        return;
+    }
     const QImage picture = chartsPicture();
     // Written beside the target and renamed over it: a failure leaves no
     // half-written picture and an older one as it was.
-    QSaveFile file(path);
+    QSaveFile file(target.path);
     const bool saved = file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
     if (!saved)
         msgBox(t(kNotSaved).arg(QDir::toNativeSeparators(path), file.errorString()), t(kOutcomeTitle));

@@ -35,6 +35,7 @@ inline constexpr char16_t kYearNameText[] = u"%1年";
 
 using data::kOutcomeTitle;
 inline constexpr char16_t kNotSaved[] = u"图片没有保存：无法写入 %1（%2）。";
+inline constexpr char16_t kNotSavedBecause[] = u"图片没有保存。\n%1";
 inline constexpr char16_t kPictureName[] = u"收支图表-%1.png";
 
 } // namespace velmora::stats

@@ -158,7 +158,7 @@ bool isTableRow(Bill &bill, const Record &rec, int needed)
     if (rec.fields.size() == 1 && rec.fields.front().trimmed().isEmpty())
         return false;
     if (rec.openQuote) {
-        bill.skipped.append({rec.line, SkipKind::Unparsed, QString::fromUtf16(texts::kReasonOpenQuote)});
+        bill.skipped.append({rec.line, SkipKind::Unparsed, QString::fromUtf16(texts::kReasonOpenQuote).arg(rec.line).arg(rec.lastLine - rec.line + 1)});
         return false;
     }
     if (rec.fields.size() < needed) {

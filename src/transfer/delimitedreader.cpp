@@ -213,7 +213,7 @@ Bill readDelimited(const DelimitedTable &table, const ColumnMapping &m)
     for (const Record &r : table.records) {
         const auto at = [&](int c) { return c >= 0 && c < r.fields.size() ? r.fields.at(c) : QString(); };
         if (r.openQuote) {
-            bill.skipped.append({r.line, SkipKind::Unparsed, t(texts::kReasonOpenQuote)});
+            bill.skipped.append({r.line, SkipKind::Unparsed, t(texts::kReasonOpenQuote).arg(r.line).arg(r.lastLine - r.line + 1)});
             continue;
         }
         const QString dateText = m.time >= 0 ? at(m.date) + u' ' + at(m.time) : at(m.date);

@@ -130,6 +130,11 @@ bool RecordReader::next(Record &out)
             ++i;
         if (i < n && text_[i] == '\n')
             ++i;
+        out.lastLine = line_;
+        // An open quote ran to the end of the text: a final line break
+        // ends the last line, it starts no new one.
+        if (out.openQuote && text_.endsWith('\n') && out.lastLine > out.line)
+            --out.lastLine;
         ++line_;
         break;
     }

@@ -14,6 +14,7 @@ struct Record {
     int line = 0;          // line the record starts on, from 1
     QStringList fields;
     bool openQuote = false; // the file ended inside a quoted field
+    int lastLine = 0;       // the last line the record takes (past `line` when a quoted field spans lines)
 };
 
 // Splits text into records on `delimiter`. Quoted fields may hold the

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -41,8 +42,15 @@ FileBytes readBillFile(const QString &path)
 {
     FileBytes out;
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISDIR(st.st_mode)) {
         out.error = t(texts::kCannotRead).arg(path, QStringLiteral("文件不存在或是一个目录"));
+        return out;
+    }
+    // Opening a pipe waits for a writer that may never come, and a device
+    // has no end: neither is a bill.
+    if (!S_ISREG(st.st_mode)) {
+        out.error = t(texts::kCannotRead).arg(path, t(texts::kNotRegular));
         return out;
     }
     if (info.size() > kMaxBillBytes) {
@@ -54,7 +62,7 @@ FileBytes readBillFile(const QString &path)
         out.error = t(texts::kCannotRead).arg(path, f.errorString());
         return out;
     }
-    // A device file or a pipe has no size to check: read at most the limit.
+    // The file may have grown since its size was checked: read at most the limit.
     out.bytes = f.read(kMaxBillBytes + 1);
     if (out.bytes.size() > kMaxBillBytes) {
         out.bytes.clear();

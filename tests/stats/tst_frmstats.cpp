@@ -264,10 +264,14 @@ void TstFrmStats::savesThePicture_data()
     QTest::addColumn<QString>("answer"); // relative to the temporary directory; "" cancels
     QTest::addColumn<QString>("written");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("chosen") << "图表.png" << "图表.png" << false;
-    QTest::newRow("without suffix") << "图表" << "图表.png" << false;
-    QTest::newRow("cancelled") << "" << "" << false;
-    QTest::newRow("folder missing") << "nowhere/图表.png" << "" << true;
+    QTest::addColumn<QString>("box"); // the refusal's text, "" for any
+    QTest::newRow("chosen") << "图表.png" << "图表.png" << false << "";
+    QTest::newRow("without suffix") << "图表" << "图表.png" << false << "";
+    QTest::newRow("cancelled") << "" << "" << false << "";
+    QTest::newRow("folder missing") << "nowhere/图表.png" << "" << true << "";
+    // A picture written over the ledger would end it.
+    QTest::newRow("the ledger") << "ace_ini.ycd" << "" << true
+                                << "图片没有保存。\n不能写入 $HERE/ace_ini.ycd：它就是正在使用的帐本，写入会替换帐本。请另选一个文件。";
 }
 
 void TstFrmStats::savesThePicture()
@@ -275,7 +279,9 @@ void TstFrmStats::savesThePicture()
     QFETCH(QString, answer);
     QFETCH(QString, written);
     QFETCH(bool, refused);
+    QFETCH(QString, box);
     FrmStats *w = open();
+    const QByteArray ledger = test::fileBytes(dir_->ledgerPath());
     const QDir here(dir_->path());
     QString suggested;
     setSaveFileChooser([&](QWidget *, const QString &s) {
@@ -301,8 +307,11 @@ void TstFrmStats::savesThePicture()
         QVERIFY(countColour(img, kIncomeColour) > 100);
     }
     QCOMPARE(boxes_->boxes.size(), refused ? 1 : 0);
+    QCOMPARE(test::fileBytes(dir_->ledgerPath()), ledger);
     if (refused) {
         QVERIFY2(boxes_->boxes[0].text.startsWith("图片没有保存"), qPrintable(boxes_->boxes[0].text));
+        if (!box.isEmpty())
+            QCOMPARE(boxes_->boxes[0].text, QString(box).replace("$HERE", dir_->path()));
         QCOMPARE(boxes_->boxes[0].title, QString("欢迎使用Velmora's Books"));
     }
 }

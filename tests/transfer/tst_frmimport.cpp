@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -83,6 +84,8 @@ private slots:
     void closingWhileImportingWritesNothing();
     void bigBillReadOffTheWindow();
     void exportFromMenu();
+    void exportOntoTheLedgerRefused();
+    void exportNamesRepairedEntries();
 
 private:
     void clickMenu(QAction *item);
@@ -376,6 +379,42 @@ void TstFrmImport::exportFromMenu()
     clickMenu(main_->findChild<QAction *>("mnuExport"));
     QTest::qWait(50);
     QCOMPARE(boxes_->boxes.size(), 1);
+}
+
+// The export dialog's choice goes through the same check as every save:
+// the ledger, chosen by a symlink to it, is refused with the reason, and
+// the ledger is as it was.
+void TstFrmImport::exportOntoTheLedgerRefused()
+{
+    writeEntries(dir_->ledgerPath(), {{"早餐", 12.5, "2026-01-01 08:00:00", "楼下", "支出"}});
+    const QByteArray ledger = fileBytes(dir_->ledgerPath());
+    const QString link = dir_->path() + "/帐目.csv";
+    QVERIFY(QFile::link(dir_->ledgerPath(), link));
+    dialogs_->target = ExportTarget{link, ExportFormat::CsvUtf8};
+    clickMenu(main_->findChild<QAction *>("mnuExport"));
+    QTRY_COMPARE(boxes_->boxes.size(), 1);
+    QCOMPARE(boxes_->boxes.at(0).text,
+             QStringLiteral("不能写入 %1：它就是正在使用的帐本，写入会替换帐本。请另选一个文件。").arg(link));
+    QCOMPARE(boxes_->boxes.at(0).title, QStringLiteral("欢迎使用Velmora's Books"));
+    QCOMPARE(fileBytes(dir_->ledgerPath()), ledger);
+    QVERIFY(QFileInfo(link).isSymLink());
+}
+
+// A title another tool left with bytes that are no UTF-8 is written with
+// U+FFFD, and the result box names its entry.
+void TstFrmImport::exportNamesRepairedEntries()
+{
+    writeEntries(dir_->ledgerPath(), {{"早餐", 12.5, "2026-01-01 08:00:00", "楼下", "支出"}});
+    execFile(dir_->ledgerPath(), "insert into BK_Books(bTitle,bMoney,bDate,bAddress,bLevel)"
+                                 " values (x'E697A9FF', 3, '2026-01-02 08:00:00', '', '支出')");
+    const QString out = dir_->path() + "/帐目.csv";
+    dialogs_->target = ExportTarget{out, ExportFormat::CsvUtf8};
+    clickMenu(main_->findChild<QAction *>("mnuExport"));
+    QTRY_COMPARE(boxes_->boxes.size(), 1);
+    QCOMPARE(boxes_->boxes.at(0).text, QStringLiteral("导出完成：共 2 条帐目，已写入 %1。\n"
+                                                      "编号为 2 的帐目含有空字符或无法识别的字节，导出时已换成“\uFFFD”。")
+                                           .arg(out));
+    QVERIFY(fileBytes(out).contains("2,早\xEF\xBF\xBD,3,"));
 }
 
 QTEST_MAIN(TstFrmImport)

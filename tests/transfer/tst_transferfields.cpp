@@ -200,6 +200,20 @@ void TstTransferFields::formulaGuard_data()
     QTest::newRow("plain") << "咖啡" << false;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("inner equals") << "a=b" << false;
+    // A spreadsheet skips blanks before a formula and reads full-width signs.
+    QTest::newRow("space, equals") << " =1" << true;
+    QTest::newRow("spaces and a tab, minus") << "  \t-1" << true;
+    QTest::newRow("no-break space, plus") << "\u00A0+1" << true;
+    QTest::newRow("ideographic space, at") << "\u3000@x" << true;
+    QTest::newRow("full-width equals") << "\uFF1DSUM(A1)" << true;
+    QTest::newRow("full-width plus") << "\uFF0B1" << true;
+    QTest::newRow("full-width minus") << "\uFF0D1" << true;
+    QTest::newRow("full-width at") << "\uFF20x" << true;
+    QTest::newRow("blanks, full-width equals") << "\u3000 \uFF1D1" << true;
+    QTest::newRow("blanks only") << " \u00A0\u3000" << false;
+    QTest::newRow("space, word") << " 咖啡" << false;
+    QTest::newRow("full-width letter") << "\uFF21" << false;
+    QTest::newRow("full-width sign inside") << "a\uFF1Db" << false;
 }
 
 void TstTransferFields::formulaGuard()
@@ -207,6 +221,8 @@ void TstTransferFields::formulaGuard()
     QFETCH(QString, text);
     QFETCH(bool, guarded);
     QCOMPARE(needsFormulaGuard(text), guarded);
+    // The export decides on the UTF-8 bytes, the same way.
+    QCOMPARE(needsFormulaGuardUtf8(text.toUtf8()), guarded);
     // The reader takes off exactly the guard the writer put on.
     const QString written = guarded ? u'\'' + text : text;
     QCOMPARE(withoutFormulaGuard(written), text);

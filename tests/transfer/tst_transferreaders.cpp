@@ -57,6 +57,8 @@ private slots:
     void qifDateOrder();
     void delimitedMapping();
     void ownCsv();
+    void misleadingRows_data();
+    void misleadingRows();
     void refused_data();
     void refused();
     void forcedFormat();
@@ -233,6 +235,68 @@ void TstTransferReaders::ownCsv()
     QCOMPARE(rowsOf(bill), (QStringList{"2|=cmd|-12.5|2026-01-01 10:00:00|a,\"b\"|支出|",
                                         "3|two\r\nlines|3|2026-01-02 00:00:00|+86|债务|"}));
     QCOMPARE(skippedOf(bill.skipped), (QStringList{"5|U", "6|U"}));
+}
+
+// Rows that cannot be read cleanly say how much of the file they took, so
+// that one skipped row is never mistaken for one lost payment.
+void TstTransferReaders::misleadingRows_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("skipped"); // "line|words of the reason"
+    QTest::newRow("bank csv, an open quote runs to the end")
+        << QByteArray("日期,金额,摘要\n2026-01-05,-12.00,午饭\n2026-01-06,-30,\"红包\n2026-01-07,-5,x\n2026-01-08,-6,y\n")
+        << QStringList{"2|午饭|12|2026-01-05 00:00:00||支出|"}
+        << QStringList{"3|引号没有闭合：第 3 行起的 3 行（到文件末尾）"};
+    QTest::newRow("bank csv, open quote without a final line break")
+        << QByteArray("日期,金额,摘要\n2026-01-05,-12.00,\"午饭\n2026-01-07,-5,x")
+        << QStringList{} << QStringList{"2|第 2 行起的 2 行"};
+    QTest::newRow("own csv, an open quote runs to the end")
+        << QByteArray("\xEF\xBB\xBF编号,名称,金额,日期,地点,状态\r\n"
+                      "1,早餐,-3,2026-01-01 10:00:00,,支出\r\n"
+                      "2,\"午饭,-12,2026-01-01 12:00:00,,支出\r\n"
+                      "3,晚饭,-20,2026-01-01 18:00:00,,支出\r\n"
+                      "4,夜宵,-8,2026-01-01 22:00:00,,支出\r\n"
+                      "5,早餐,-3,2026-01-02 10:00:00,,支出\r\n")
+        << QStringList{"2|早餐|-3|2026-01-01 10:00:00||支出|"}
+        << QStringList{"3|第 3 行起的 4 行"};
+    // Without the "^" lines every record runs into the next: each field
+    // given twice is said, and nothing merged is added.
+    QTest::newRow("qif without record ends")
+        << QByteArray("!Type:Bank\nD01/02/2026\nT-4.00\nPSubway\nD01/03/2026\nT-5\nPBus\n^\n"
+                      "D01/04/2026\nT-6\nPTrain\n^\n")
+        << QStringList{"9|Train|6|2026-01-04 00:00:00||支出|"}
+        << QStringList{"2|QIF 记录在第 5 行又给出一次日期（D），可能缺少记录结束行“^”", "2|第 2 行起的 6 行均未导入"};
+    QTest::newRow("qif, a record giving its payee twice")
+        << QByteArray("!Type:Bank\nD01/02/2026\nT-4.00\nPSubway\nMticket\nPBus\n^\n")
+        << QStringList{} << QStringList{"2|第 6 行又给出一次收付款人（P）"};
+    QTest::newRow("qif, T and U and splits are one record")
+        << QByteArray("!Type:Bank\nD01/02/2026\nT-4.00\nU-4.00\nPSubway\nSFare\n$-3\nSFee\n$-1\n^\n")
+        << QStringList{"2|Subway|4|2026-01-02 00:00:00||支出|"} << QStringList{};
+}
+
+void TstTransferReaders::misleadingRows()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, skipped);
+    const Bill bill = readBill(bytes).bill;
+    QVERIFY2(bill.error.isEmpty(), qPrintable(bill.error));
+    QCOMPARE(rowsOf(bill), rows);
+    QStringList reasons;
+    for (const SkippedRow &s : bill.skipped)
+        reasons << QString::number(s.line) + u'|' + s.reason;
+    // Every expected piece is in the reason of its line, and no other row is skipped.
+    QSet<int> lines;
+    for (const QString &want : skipped) {
+        const int line = want.section(u'|', 0, 0).toInt();
+        lines.insert(line);
+        const QString words = want.section(u'|', 1);
+        QVERIFY2(std::any_of(bill.skipped.begin(), bill.skipped.end(),
+                             [&](const SkippedRow &s) { return s.line == line && s.reason.contains(words); }),
+                 qPrintable(reasons.join(u'\n')));
+    }
+    QCOMPARE(bill.skipped.size(), lines.size());
 }
 
 void TstTransferReaders::refused_data()

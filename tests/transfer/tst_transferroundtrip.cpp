@@ -59,6 +59,10 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void csvBytes();
+    void formulaGuard_data();
+    void formulaGuard();
+    void strayBytes_data();
+    void strayBytes();
     void reimportAddsNothing();
     void cancelWritesNothing();
     void failureWritesNothing();
@@ -132,6 +136,99 @@ void TstTransferRoundTrip::csvBytes()
     QVERIFY(!gbk.hasError());
     QVERIFY(text.startsWith(QStringLiteral("编号,名称")));
     QVERIFY(!fileBytes("g.csv").startsWith("\xEF\xBB\xBF"));
+}
+
+// A spreadsheet skips blanks before a formula and reads the full-width
+// signs as the ASCII ones: such a text gets the apostrophe too, and the
+// import takes away exactly the one the export added.
+void TstTransferRoundTrip::formulaGuard_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("guarded");
+    QTest::newRow("equals") << "=1+1" << true;
+    QTest::newRow("a blank, then equals") << " =1+1" << true;
+    QTest::newRow("blanks, then minus") << "   -2+3" << true;
+    QTest::newRow("a tab, then plus") << "\t+1" << true;
+    QTest::newRow("a no-break space, then at") << "\u00A0@SUM(A1)" << true;
+    QTest::newRow("an ideographic space, then equals") << "\u3000=1" << true;
+    QTest::newRow("mixed blanks, then full-width equals") << " \u00A0\u3000\uFF1D1" << true;
+    QTest::newRow("full-width equals") << "\uFF1D1+1" << true;
+    QTest::newRow("full-width plus") << "\uFF0B86 138" << true;
+    QTest::newRow("full-width minus") << "\uFF0D5" << true;
+    QTest::newRow("full-width at") << "\uFF20home" << true;
+    QTest::newRow("an apostrophe") << "'引号" << true;
+    QTest::newRow("an apostrophe, then a blank and equals") << "' =1" << true;
+    QTest::newRow("two apostrophes") << "''x" << true;
+    QTest::newRow("blanks only") << "  \u3000" << false;
+    QTest::newRow("a blank, then a word") << " 早餐" << false;
+    QTest::newRow("a sign later") << "a=1" << false;
+    QTest::newRow("full-width sign later") << "早\uFF1D餐" << false;
+    QTest::newRow("another full-width letter") << "\uFF21BC" << false;
+    QTest::newRow("plain") << "早餐" << false;
+}
+
+void TstTransferRoundTrip::formulaGuard()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, guarded);
+    TempWorkDir dir;
+    dir.createLedger();
+    writeEntries(dir.ledgerPath(), {{text, 1, "2026-01-01 08:00:00", text, "支出"}});
+    QVERIFY(exportLedger(dir.ledgerPath(), "a.csv", ExportFormat::CsvUtf8).error.isEmpty());
+    const QByteArray cell = (guarded ? "'" + text : text).toUtf8();
+    const QByteArray row = "1," + cell + ",1,2026-01-01 08:00:00," + cell + ",支出\r\n";
+    QVERIFY2(fileBytes("a.csv").endsWith(row), fileBytes("a.csv").constData());
+
+    QTemporaryDir to;
+    QVERIFY(QFile::copy(dir.ledgerPath(), to.filePath("ace_ini.ycd")));
+    execFile(to.filePath("ace_ini.ycd"), "delete from BK_Books");
+    const PreparedImport p = prepareImport(readBillFile("a.csv").bytes, to.filePath("ace_ini.ycd"));
+    QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+    QCOMPARE(p.plan.toAdd.size(), 1);
+    QCOMPARE(p.plan.toAdd.at(0).entry.title, text);
+    QCOMPARE(p.plan.toAdd.at(0).entry.place, text);
+}
+
+// Texts another tool stored as raw bytes: whatever they hold, the export's
+// own import reads the file, and exactly the entries whose bytes were no
+// UTF-8 (or held a NUL) are named as repaired.
+void TstTransferRoundTrip::strayBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("repaired");
+    QTest::newRow("ascii") << QByteArray("coffee") << false;
+    QTest::newRow("chinese") << QByteArray("早餐") << false;
+    QTest::newRow("two- and four-byte forms") << QByteArray("caf\xC3\xA9 \xF0\x9F\x98\x80") << false;
+    QTest::newRow("E0 and ED leads, valid") << QByteArray("\xE0\xA4\x85\xED\x9F\xBF") << false;
+    QTest::newRow("a NUL inside") << QByteArray("a\0b", 3) << true;
+    QTest::newRow("a lone FF") << QByteArray("\xFF") << true;
+    QTest::newRow("cut at the end") << QByteArray("早\xE9\xA4") << true;
+    QTest::newRow("a lead before ascii") << QByteArray("\xE6" "A,b") << true;
+    QTest::newRow("an overlong form") << QByteArray("\xC0\xAF") << true;
+    QTest::newRow("a surrogate") << QByteArray("\xED\xA0\x80") << true;
+    QTest::newRow("latin-1") << QByteArray("caf\xE9") << true;
+}
+
+void TstTransferRoundTrip::strayBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, repaired);
+    TempWorkDir dir;
+    dir.createLedger();
+    execFile(dir.ledgerPath(), "insert into BK_Books(bTitle,bMoney,bDate,bAddress,bLevel) values"
+                               " (x'" + QString::fromLatin1(bytes.toHex()) + "', 1, '2026-01-01 08:00:00', 'x', '支出')");
+    const ExportResult e = exportLedger(dir.ledgerPath(), "a.csv", ExportFormat::CsvUtf8);
+    QVERIFY2(e.error.isEmpty(), qPrintable(e.error));
+    QCOMPARE(e.repaired, repaired ? QList<qint64>{1} : QList<qint64>{});
+    QString expected = QString::fromUtf8(bytes);
+    expected.replace(QChar(0), QChar(QChar::ReplacementCharacter));
+    QCOMPARE(expected.contains(QChar(QChar::ReplacementCharacter)), repaired);
+
+    execFile(dir.ledgerPath(), "delete from BK_Books");
+    const PreparedImport p = prepareImport(readBillFile("a.csv").bytes, dir.ledgerPath());
+    QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+    QCOMPARE(p.plan.toAdd.size(), 1);
+    QCOMPARE(p.plan.toAdd.at(0).entry.title, expected);
 }
 
 void TstTransferRoundTrip::reimportAddsNothing()
