@@ -6,7 +6,7 @@
 //   velmora-transfer export FILE [--format csv|csv-gbk|qif]
 //
 // Exit status: 0 done, 1 the file or the ledger failed, 2 wrong usage.
-#include "transfer/delimited.h"
+#include "transfer/readers/delimited.h"
 #include "transfer/exporter.h"
 #include "transfer/importjob.h"
 #include "transfer/textsource.h"

@@ -1,7 +1,7 @@
 #include "billreader.h"
 
-#include "owncsv.h"
-#include "readers.h"
+#include "readers/owncsv.h"
+#include "readers/readers.h"
 #include "textsource.h"
 #include "transfertexts.h"
 

@@ -3,7 +3,7 @@
 // named by the caller) and the reader for it. The window and the
 // command-line tool both read through here.
 #include "bill.h"
-#include "delimited.h"
+#include "readers/delimited.h"
 
 #include <QByteArray>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "exporter.h"
 
 #include "exportrow.h"
-#include "owncsv.h"
+#include "readers/owncsv.h"
 #include "transfersql.h"
 #include "transfertexts.h"
 

@@ -1,6 +1,6 @@
 #include "exportrow.h"
 
-#include "owncsv.h"
+#include "readers/owncsv.h"
 
 #include "data/numbertext.h"
 #include "data/sqlitehandles.h"

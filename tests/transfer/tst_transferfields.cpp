@@ -1,7 +1,7 @@
 // The pieces every reader stands on: records as the payment apps write
 // them, amounts, dates, the text's encoding and the formula guard.
 #include "transfer/fields.h"
-#include "transfer/owncsv.h"
+#include "transfer/readers/owncsv.h"
 #include "transfer/textsource.h"
 
 #include <QStringEncoder>

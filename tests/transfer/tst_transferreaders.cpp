@@ -3,9 +3,9 @@
 #include "transferfixture.h"
 
 #include "transfer/billreader.h"
-#include "transfer/delimited.h"
+#include "transfer/readers/delimited.h"
 #include "transfer/importplan.h"
-#include "transfer/readers.h"
+#include "transfer/readers/readers.h"
 
 #include <QTest>
 

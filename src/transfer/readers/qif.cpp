@@ -1,9 +1,9 @@
 // QIF: bank, cash and card blocks of records, one field a line, each
 // record ended by "^". Dates come month-first or day-first; the file
 // decides, and the caller may overrule it.
-#include "fields.h"
+#include "transfer/fields.h"
 #include "readers.h"
-#include "transfertexts.h"
+#include "transfer/transfertexts.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "delimited.h"
-#include "transfertexts.h"
+#include "transfer/transfertexts.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // One reader per bill format. Each turns decoded text (UTF-8, read where
 // it stands) into a Bill; none touches the ledger.
-#include "bill.h"
+#include "transfer/bill.h"
 
 #include <QByteArrayView>
 #include <QStringView>

@@ -1,8 +1,8 @@
 #pragma once
 // Bank and other delimited text: the table as found, and the user's word on
 // which column means what.
-#include "bill.h"
-#include "fields.h"
+#include "transfer/bill.h"
+#include "transfer/fields.h"
 
 namespace velmora::transfer {
 

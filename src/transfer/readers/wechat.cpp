@@ -2,9 +2,9 @@
 // header and the rows. Fields may be quoted or not and may carry a tab
 // before the next comma; "/" stands for an empty field.
 #include "approw.h"
-#include "fields.h"
+#include "transfer/fields.h"
 #include "readers.h"
-#include "transfertexts.h"
+#include "transfer/transfertexts.h"
 
 namespace velmora::transfer {
 

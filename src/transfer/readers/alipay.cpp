@@ -2,9 +2,9 @@
 // name. Every field is padded with blanks, rows end with a comma, and the
 // older generation closes the table with a line of dashes and totals.
 #include "approw.h"
-#include "fields.h"
+#include "transfer/fields.h"
 #include "readers.h"
-#include "transfertexts.h"
+#include "transfer/transfertexts.h"
 
 namespace velmora::transfer {
 namespace {

@@ -1,8 +1,8 @@
 // Our own CSV, as the export writes it: column for column.
-#include "fields.h"
+#include "transfer/fields.h"
 #include "owncsv.h"
 #include "readers.h"
-#include "transfertexts.h"
+#include "transfer/transfertexts.h"
 
 #include "data/numbertext.h"
 

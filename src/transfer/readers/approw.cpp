@@ -1,7 +1,7 @@
 #include "approw.h"
 
-#include "fields.h"
-#include "transfertexts.h"
+#include "transfer/fields.h"
+#include "transfer/transfertexts.h"
 
 #include <QHash>
 #include <QRegularExpression>

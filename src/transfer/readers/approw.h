@@ -2,8 +2,8 @@
 // A row of a payment app's bill (WeChat Pay or Alipay), and how it becomes
 // an entry or a skipped row. Both apps mean the same by their columns, so
 // both readers decide alike.
-#include "bill.h"
-#include "fields.h"
+#include "transfer/bill.h"
+#include "transfer/fields.h"
 
 namespace velmora::transfer {
 
