@@ -1,5 +1,6 @@
 #include "frmstats.h"
 
+#include "figuretext.h"
 #include "platform/appinfo.h"
 #include "platform/clock.h"
 #include "platform/widgets/forms.h"
@@ -33,6 +34,11 @@ using namespace stats;
 constexpr double kClientWidth = 13200;
 constexpr double kClientHeight = 7500;
 constexpr double kTableWidth = 4500;
+// The chart of all years shows a page of this many: at the window's width
+// more years' labels no longer fit under their bars, and the chart builds
+// graphic items for each bar and label on the user-interface thread (ten
+// thousand years held it up for seconds). The chooser lists every year.
+constexpr int kYearBars = 8;
 
 QString t(const char16_t *text) { return QString::fromUtf16(text); }
 
@@ -52,20 +58,26 @@ QStringList monthCategories()
 
 void drawMonths(TotalsChart *chart, const YearMonths &months)
 {
-    chart->setTotals(t(kMonthChartTitle).arg(months.year), monthCategories(),
+    chart->setTotals(t(kMonthChartTitle).arg(yearText(months.year)), monthCategories(),
                      QList<Totals>(months.months.begin(), months.months.end()));
 }
 
-// Oldest on the left, as time runs on a chart.
-void drawYears(TotalsChart *chart, const QList<YearTotals> &years)
+// The page of years that holds `chosen`, oldest on the left, as time runs
+// on a chart.
+void drawYears(TotalsChart *chart, const QList<YearTotals> &years, int chosen)
 {
+    const QList<YearTotals> page = yearPage(years, chosen, kYearBars);
     QStringList categories;
     QList<Totals> values;
-    for (auto it = years.crbegin(); it != years.crend(); ++it) {
-        categories << t(kYearNameText).arg(it->year);
+    for (auto it = page.crbegin(); it != page.crend(); ++it) {
+        categories << t(kYearNameText).arg(yearText(it->year));
         values << it->totals;
     }
-    chart->setTotals(t(kYearChartTitle), categories, values);
+    const QString title = page.size() < years.size() ? t(kYearPageTitle)
+                                                           .arg(yearText(page.last().year), yearText(page.first().year))
+                                                           .arg(years.size())
+                                                     : t(kYearChartTitle);
+    chart->setTotals(title, categories, values);
 }
 
 int runningLoaders = 0; // touched on the user-interface thread only
@@ -163,7 +175,7 @@ void FrmStats::formLoad()
     YearMonths empty;
     empty.year = current;
     drawMonths(Chart1, empty);
-    drawYears(Chart2, {});
+    drawYears(Chart2, {}, current);
     Label2->hide();
     Progress1->show();
     Command1->setEnabled(false);
@@ -204,11 +216,11 @@ void FrmStats::showFigures(const Figures &figures)
     years_ = figures.years;
     months_ = figures.months;
     for (const YearTotals &y : years_)
-        Combo1->addItem(QString::number(y.year), y.year);
+        Combo1->addItem(yearText(y.year), y.year);
     Combo1->setCurrentIndex(Combo1->findData(months_.year));
     if (years_.isEmpty())
         Label2->setText(t(kNoEntries));
-    drawYears(Chart2, years_);
+    drawYears(Chart2, years_, months_.year);
     drawMonths(Chart1, months_);
     Grid1->setYear(months_);
     emit loaded();
@@ -219,8 +231,15 @@ void FrmStats::showYear(int year)
     BusyCursor busy;
     YearMonths months;
     throwIf(queryMonths(year, months));
+    const auto newest = [this](int chosen) {
+        const QList<YearTotals> page = yearPage(years_, chosen, kYearBars);
+        return page.isEmpty() ? -1 : page.first().year;
+    };
+    const bool otherPage = newest(year) != newest(months_.year);
     months_ = months;
     drawMonths(Chart1, months_);
+    if (otherPage)
+        drawYears(Chart2, years_, months_.year);
     Grid1->setYear(months_);
 }
 
@@ -240,7 +259,7 @@ QImage FrmStats::chartsPicture() const
     auto *months = new TotalsChart(&sheet);
     auto *years = new TotalsChart(&sheet);
     drawMonths(months, months_);
-    drawYears(years, years_);
+    drawYears(years, years_, months_.year);
     auto *column = new QVBoxLayout(&sheet);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -263,7 +282,7 @@ void FrmStats::savePicture()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
-    QString path = chooseSaveFile(this, QDir(folder).filePath(t(kPictureName).arg(months_.year)));
+    QString path = chooseSaveFile(this, QDir(folder).filePath(t(kPictureName).arg(yearText(months_.year))));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

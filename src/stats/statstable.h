@@ -24,6 +24,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitFigures();
 };
 
 } // namespace velmora::stats

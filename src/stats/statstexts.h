@@ -26,10 +26,13 @@ inline constexpr char16_t kYearTotal[] = u"全年合计";
 inline constexpr char16_t kYearDebts[] = u"本年债务";
 inline constexpr char16_t kAxisTitle[] = u"金额（元）";
 inline constexpr char16_t kCopy[] = u"复制";
+inline constexpr char16_t kNoFigure[] = u"无法计算";
 
-// "%1年每月收支", "历年收支", "%1月", "%1年".
+// "%1年每月收支", "历年收支", "%1月", "%1年"; the chart of all years when
+// it shows only some of them: first and last year shown, how many in all.
 inline constexpr char16_t kMonthChartTitle[] = u"%1年每月收支";
 inline constexpr char16_t kYearChartTitle[] = u"历年收支";
+inline constexpr char16_t kYearPageTitle[] = u"历年收支（%1年至%2年，共 %3 个年份）";
 inline constexpr char16_t kMonthName[] = u"%1月";
 inline constexpr char16_t kYearNameText[] = u"%1年";
 
