@@ -1,9 +1,8 @@
 #include "ledgerstats.h"
 
-#include "data/connection.h"
 #include "data/entryfields.h"
-#include "data/mdlsql.h"
 #include "data/numbertext.h"
+#include "statsquery.h"
 #include "statssql.h"
 
 #include <algorithm>
@@ -40,41 +39,6 @@ void ledgerAmount(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     }
-}
-
-struct Query {
-    data::SqliteDb db;
-    data::SqliteStmt stmt;
-    QString fileName;
-
-    data::DbError prepare(const char *text)
-    {
-        const QString conn = MdlSql::GetConnStr();
-        fileName = data::connectionValue(conn, QStringLiteral("Data Source"));
-        if (data::DbError e = data::openLedger(conn, db); e.failed())
-            return e;
-        int rc = addLedgerFunctions(db.get());
-        if (rc == SQLITE_OK)
-            rc = stmt.prepare(db.get(), QByteArray(text));
-        return rc == SQLITE_OK ? data::DbError::none() : data::describe(rc, db, fileName);
-    }
-
-    int bind(int index, const QByteArray &value)
-    {
-        return sqlite3_bind_text(stmt.get(), index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-    }
-
-    data::DbError error(int rc) const { return data::describe(rc, db, fileName); }
-};
-
-QByteArray firstSecond(int year) { return QStringLiteral("%1-01-01 00:00:00").arg(year, 4, 10, QChar(u'0')).toUtf8(); }
-QByteArray lastSecond(int year) { return QStringLiteral("%1-12-31 23:59:59").arg(year, 4, 10, QChar(u'0')).toUtf8(); }
-
-// total() answers null only where SQLite met a sum that is no number
-// (infinities of both signs): that is no 0, and the window says so.
-double columnSum(sqlite3_stmt *st, int c)
-{
-    return sqlite3_column_type(st, c) == SQLITE_NULL ? std::nan("") : sqlite3_column_double(st, c);
 }
 
 int columnInt(sqlite3_stmt *st, int c)

@@ -36,6 +36,14 @@ inline constexpr char16_t kYearPageTitle[] = u"历年收支（%1年至%2年，�
 inline constexpr char16_t kMonthName[] = u"%1月";
 inline constexpr char16_t kYearNameText[] = u"%1年";
 
+// The rankings of expense: the group of entries without a place or a
+// title, and the rest of the groups.
+inline constexpr char16_t kNoPlace[] = u"（无地点）";
+inline constexpr char16_t kNoTitle[] = u"（无名称）";
+inline constexpr char16_t kOtherGroups[] = u"其他";
+// The change against the month before of a group that had none then.
+inline constexpr char16_t kNewGroup[] = u"新";
+
 using data::kOutcomeTitle;
 inline constexpr char16_t kNotSaved[] = u"图片没有保存：无法写入 %1（%2）。";
 inline constexpr char16_t kPictureName[] = u"收支图表-%1.png";
