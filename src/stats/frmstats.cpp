@@ -7,6 +7,7 @@
 #include "platform/messagebox.h"
 #include "platform/unhandlederror.h"
 #include "platform/widgets/twips.h"
+#include "rankingpage.h"
 #include "savedialog.h"
 #include "statstable.h"
 #include "statstexts.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QThread>
 #include <QToolTip>
 
@@ -99,7 +102,10 @@ FrmStats::FrmStats(QWidget *parent) : QWidget(parent)
 
 QSize FrmStats::sizeHint() const { return twipsToPx(kClientWidth, kClientHeight); }
 
-QList<QWidget *> FrmStats::tabOrder() const { return {Combo1, Command1, Grid1}; }
+QList<QWidget *> FrmStats::tabOrder() const
+{
+    return QList<QWidget *>{Combo1, Command1, Tabs1->tabBar(), Grid1} + Ranking1->tabOrder();
+}
 
 void FrmStats::createControls()
 {
@@ -148,12 +154,22 @@ void FrmStats::createControls()
     charts->addWidget(Chart2, 1);
     charts->addWidget(Label2);
     charts->addWidget(Progress1);
-    auto *body = new QHBoxLayout;
+    auto *monthly = new QWidget;
+    auto *body = new QHBoxLayout(monthly);
+    body->setContentsMargins(0, 0, 0, 0);
     body->addLayout(charts, 1);
     body->addWidget(Grid1);
+    Ranking1 = new RankingPage;
+    Ranking1->setObjectName(QStringLiteral("RankingPage1"));
+    Tabs1 = new QTabWidget(this);
+    Tabs1->setObjectName(QStringLiteral("Tabs1"));
+    Tabs1->setAccessibleName(t(kPagesName));
+    Tabs1->setDocumentMode(true);
+    Tabs1->addTab(monthly, t(kMonthlyTab));
+    Tabs1->addTab(Ranking1, t(kRankingTab));
     auto *all = new QVBoxLayout(this);
     all->addLayout(bar);
-    all->addLayout(body, 1);
+    all->addWidget(Tabs1, 1);
 
     const QList<QWidget *> order = tabOrder();
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
@@ -176,6 +192,7 @@ void FrmStats::formLoad()
     empty.year = current;
     drawMonths(Chart1, empty);
     drawYears(Chart2, {}, current);
+    Ranking1->setYear(current);
     Label2->hide();
     Progress1->show();
     Command1->setEnabled(false);
@@ -200,7 +217,7 @@ void FrmStats::formLoad()
     loader->start();
 }
 
-int FrmStats::loadersRunning() { return runningLoaders; }
+int FrmStats::loadersRunning() { return runningLoaders + RankingPage::loadersRunning(); }
 
 void FrmStats::showFigures(const Figures &figures)
 {
@@ -222,6 +239,7 @@ void FrmStats::showFigures(const Figures &figures)
         Label2->setText(t(kNoEntries));
     drawYears(Chart2, years_, months_.year);
     drawMonths(Chart1, months_);
+    Ranking1->setYear(months_.year);
     Grid1->setYear(months_);
     emit loaded();
 }
@@ -241,6 +259,7 @@ void FrmStats::showYear(int year)
     if (otherPage)
         drawYears(Chart2, years_, months_.year);
     Grid1->setYear(months_);
+    Ranking1->setYear(year);
 }
 
 void FrmStats::showHover(const QString &text)

@@ -3,11 +3,7 @@
 #include "figuretext.h"
 #include "statstexts.h"
 
-#include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QStyle>
 #include <algorithm>
 #include <array>
@@ -35,7 +31,7 @@ int textWidth(const QTableWidgetItem *item)
 
 } // namespace
 
-StatsTable::StatsTable(QWidget *parent) : QTableWidget(kRowCount, kColumnCount, parent)
+StatsTable::StatsTable(QWidget *parent) : CopyTable(kRowCount, kColumnCount, parent)
 {
     setHorizontalHeaderLabels({t(kMonth), t(kIncome), t(kExpense), t(kNet)});
     verticalHeader()->hide();
@@ -48,13 +44,6 @@ StatsTable::StatsTable(QWidget *parent) : QTableWidget(kRowCount, kColumnCount, 
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(false);
     setWordWrap(false);
-
-    auto *copy = new QAction(t(kCopy), this);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, [this] { copySelection(); });
-    addAction(copy);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     setYear(YearMonths{});
 }
@@ -114,52 +103,6 @@ void StatsTable::resizeEvent(QResizeEvent *event)
 {
     QTableWidget::resizeEvent(event);
     fitFigures();
-}
-
-QString StatsTable::selectionText() const
-{
-    const QModelIndexList picked = selectedIndexes();
-    if (picked.isEmpty())
-        return QString();
-    int top = kRowCount, bottom = -1, left = kColumnCount, right = -1;
-    for (const QModelIndex &i : picked) {
-        top = std::min(top, i.row());
-        bottom = std::max(bottom, i.row());
-        left = std::min(left, i.column());
-        right = std::max(right, i.column());
-    }
-    QStringList lines;
-    QStringList heads;
-    for (int c = left; c <= right; ++c)
-        heads << model()->headerData(c, Qt::Horizontal).toString();
-    lines << heads.join(u'\t');
-    for (int r = top; r <= bottom; ++r) {
-        QStringList cells;
-        for (int c = left; c <= right; ++c) {
-            const QTableWidgetItem *it = item(r, c);
-            cells << (it && it->isSelected() ? it->text() : QString());
-        }
-        lines << cells.join(u'\t');
-    }
-    return lines.join(u'\n') + u'\n';
-}
-
-void StatsTable::copySelection() const
-{
-    const QString text = selectionText();
-    if (!text.isEmpty())
-        QGuiApplication::clipboard()->setText(text);
-}
-
-void StatsTable::keyPressEvent(QKeyEvent *event)
-{
-    // The view's own Copy takes the current cell alone.
-    if (event == QKeySequence::Copy) {
-        copySelection();
-        event->accept();
-        return;
-    }
-    QTableWidget::keyPressEvent(event);
 }
 
 } // namespace velmora::stats

@@ -36,6 +36,24 @@ inline constexpr char16_t kYearPageTitle[] = u"历年收支（%1年至%2年，�
 inline constexpr char16_t kMonthName[] = u"%1月";
 inline constexpr char16_t kYearNameText[] = u"%1年";
 
+// The page of the rankings of expense.
+inline constexpr char16_t kMonthlyTab[] = u"每月收支";
+inline constexpr char16_t kRankingTab[] = u"支出排行";
+inline constexpr char16_t kPagesName[] = u"页面";
+inline constexpr char16_t kPeriodLabel[] = u"期间：";
+inline constexpr char16_t kPeriodName[] = u"期间";
+inline constexpr char16_t kWholeYear[] = u"全年";
+inline constexpr char16_t kByPlace[] = u"按地点";
+inline constexpr char16_t kByTitle[] = u"按名称";
+inline constexpr char16_t kPlaceHeading[] = u"地点";
+inline constexpr char16_t kTitleHeading[] = u"名称";
+inline constexpr char16_t kAmount[] = u"金额";
+inline constexpr char16_t kShare[] = u"占比";
+inline constexpr char16_t kChange[] = u"较上月";
+inline constexpr char16_t kRankingTableName[] = u"%1排行";
+inline constexpr char16_t kRankingChartName[] = u"%1支出图";
+inline constexpr char16_t kNoExpense[] = u"本期没有支出。";
+
 // The rankings of expense: the group of entries without a place or a
 // title, and the rest of the groups.
 inline constexpr char16_t kNoPlace[] = u"（无地点）";
