@@ -19,8 +19,11 @@
 //   year_ms    choosing another year in a loaded window (best of 3); the
 //              main window waits for this one
 //
-// The last line of each size reads stats_ratio_<rows>=<window_ms / bare_ms>.
+// Each size prints stats_ratio_<rows>=<window_ms / bare_ms>, then the
+// rankings of expense of 2025 against their floor (rankingbench.h):
+// ranking_ratio_<rows>=<ranking_ms / ranking_bare_ms>.
 #include "benchledger.h"
+#include "rankingbench.h"
 #include "data/sqlitehandles.h"
 #include "platform/clock.h"
 #include "platform/widgets/forms.h"
@@ -250,6 +253,8 @@ int main(int argc, char **argv)
                     freezeMs, yearMs);
         std::printf("stats_ratio_%d=%.2f\n", rows, windowMs / bareMs);
         std::fflush(stdout);
+        if (!bench::benchRanking(path, rows, 2025))
+            return 1;
         QDir::setCurrent(QDir::tempPath());
     }
     forms().reset();

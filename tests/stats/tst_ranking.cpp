@@ -51,6 +51,7 @@ private slots:
     void readFromTheLedger();
     void januaryAgainstDecember();
     void aLedgerThatCannotBeRead();
+    void twoHundredThousandPlaces();
 };
 
 void TstRanking::grouping_data()
@@ -227,6 +228,24 @@ void TstRanking::aLedgerThatCannotBeRead()
     const Rankings r = queryRankings(Period{2026, 3});
     QVERIFY(r.error.failed());
     QVERIFY2(r.error.description.contains("ace_ini.ycd"), qPrintable(r.error.description));
+}
+
+void TstRanking::twoHundredThousandPlaces()
+{
+    // Place n spent n / 100 yuan in March 2026.
+    test::TempWorkDir dir;
+    dir.createLedger();
+    test::execFile(dir.ledgerPath(), "with recursive p(n) as (select 1 union all select n + 1 from p where n < 200000)"
+                                     " insert into BK_Books(bTitle,bMoney,bDate,bAddress,bLevel)"
+                                     " select '购物', n / 100.0, '2026-03-15 10:00:00', '店' || n, '支出' from p");
+    const Rankings r = queryRankings(Period{2026, 3});
+    QVERIFY(!r.error.failed());
+    QCOMPARE(r.byPlace.rows.size(), 11);
+    QCOMPARE(r.byPlace.rows[0].text, QString("店200000"));
+    QCOMPARE(r.byPlace.rows[9].text, QString("店199991"));
+    QCOMPARE(r.byPlace.rows[10].text, QString("其他"));
+    QCOMPARE(data::numberText(r.byPlace.expense), QString("200001000")); // (1 + ... + 200000) / 100
+    QCOMPARE(shown(r.byTitle), QStringList{"购物 200001000 100.0% 新"});
 }
 
 QTEST_GUILESS_MAIN(TstRanking)
