@@ -9,7 +9,9 @@
 #include <QCategoryAxis>
 #include <QGraphicsLayout>
 #include <QLineSeries>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velmora::stats {
 namespace {
@@ -35,7 +37,9 @@ QList<double> axisTicks(double low, double high)
         return {0};
     if (high - low <= 0)
         high = low + 100;
-    const double raw = (high - low) / 5;
+    // Divided first: near the largest double the difference itself would
+    // be infinite.
+    const double raw = high / 5 - low / 5;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
     double step = power * 10;
     for (double m : {1.0, 2.0, 5.0}) {
@@ -47,8 +51,9 @@ QList<double> axisTicks(double low, double high)
     const double first = std::floor(low / step);
     const double last = std::ceil(high / step);
     QList<double> ticks;
+    constexpr double kLargest = std::numeric_limits<double>::max();
     for (double k = first; k <= last; ++k)
-        ticks.append(k * step);
+        ticks.append(std::clamp(k * step, -kLargest, kLargest)); // the last step may pass the largest double
     return ticks;
 }
 

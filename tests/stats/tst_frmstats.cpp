@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QFontMetricsF>
 #include <QStyle>
 #include <QTest>
+#include <cmath>
 #include <QToolTip>
 
 using namespace velmora;
@@ -408,6 +410,8 @@ void TstFrmStats::figuresOfAnySize_data()
                                   << QStringList{"1.0900000000092E+15", "7430", "1.09000000000177E+15"};
     QTest::newRow("1.5 * 10^16 spent") << "" << "'15000000000000000'" << QStringList{"0", "1.5E+16", "-1.5E+16"}
                                        << QStringList{"9200.5", "1.50000000000074E+16", "-1.49999999999982E+16"};
+    QTest::newRow("near the largest double") << "1.7e308" << "-1.7e308" << QStringList{"1.7E+308", "-1.7E+308", none}
+                                             << QStringList{"1.7E+308", "-1.7E+308", none};
     QTest::newRow("just below 10^15") << "999999999999999" << "" << QStringList{"999999999999999", "0", "999999999999999"}
                                       << QStringList{"1.0000000000092E+15", "7430", "1.00000000000177E+15"};
 }
@@ -443,6 +447,21 @@ void TstFrmStats::figuresOfAnySize()
     QCOMPARE(months->netSeries()->at(7).y(), -5200.0);
     auto *years = control<TotalsChart>("Chart2");
     QCOMPARE(years->incomeSet()->count(), years->categories().size());
+    // The value axes hold every bar, labelled with numbers.
+    for (TotalsChart *chart : {months, years}) {
+        auto *axis = qobject_cast<QCategoryAxis *>(chart->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(axis);
+        const QStringList labels = axis->categoriesLabels();
+        QVERIFY(labels.size() >= 2);
+        for (const QString &label : labels)
+            QVERIFY2(label == data::numberText(axis->endValue(label)) && std::isfinite(axis->endValue(label)),
+                     qPrintable(labels.join(' ')));
+        for (int i = 0; i < 12 && chart == months; ++i) {
+            for (double v : {months->incomeSet()->at(i), months->expenseSet()->at(i), months->netSeries()->at(i).y()}) {
+                QVERIFY2(v >= axis->min() && v <= axis->max(), qPrintable(QString::number(v)));
+            }
+        }
+    }
     QCOMPARE(years->netSeries()->count(), years->categories().size());
 
     // April's point on the line of the net says what the table says.
