@@ -25,5 +25,10 @@ inline constexpr char kCheckCache[] = "PRAGMA cache_size=-65536";
 // throughout, so no other connection shrinks the file under the mapping.
 inline constexpr char kReadMapped[] = "PRAGMA mmap_size=268435456";
 inline constexpr char kPageCount[] = "PRAGMA page_count";
+// The ledger's journal mode; a no-op on a ledger already in it.
+inline constexpr char kRollbackJournal[] = "PRAGMA journal_mode=DELETE";
+// Users who can sign in: a name and a password, both text and not empty.
+inline constexpr char kUsersWhoCanSignIn[] =
+    "SELECT count(*) FROM Sys_User WHERE typeof(uID) = 'text' AND uID <> '' AND typeof(uPwd) = 'text' AND uPwd <> ''";
 
 } // namespace velmora::backup::sql

@@ -104,6 +104,13 @@ DbError readSummary(const SqliteDb &db, const QString &fileName, LedgerSummary &
     };
     out.firstDate = text(1);
     out.lastDate = text(2);
+    SqliteStmt users;
+    rc = users.prepare(db.get(), QByteArray(sql::kUsersWhoCanSignIn));
+    if (rc == SQLITE_OK)
+        rc = users.step();
+    if (rc != SQLITE_ROW)
+        return data::describe(rc, db, fileName);
+    out.usersWhoCanSignIn = sqlite3_column_int64(users.get(), 0);
     return DbError::none();
 }
 
@@ -131,7 +138,9 @@ LedgerCheck checkOnce(const QString &path, CheckDepth depth, bool writable, cons
             out.state = LedgerState::Damaged;
             break;
         default:
-            out.state = out.error.number == data::kNotALedger ? LedgerState::NotALedger : LedgerState::Unreadable;
+            out.state = out.error.number == data::kNotALedger || out.error.number == data::kForeignSchema
+                            ? LedgerState::NotALedger
+                            : LedgerState::Unreadable;
         }
         return out;
     }
@@ -144,6 +153,15 @@ LedgerCheck checkOnce(const QString &path, CheckDepth depth, bool writable, cons
             || rc == SQLITE_NOMEM) {
             out.state = LedgerState::Unreadable;
             out.error = data::describe(rc, db, path);
+        } else if (rc == SQLITE_ERROR) {
+            // The check could not even start: the schema names a collation
+            // or a function SQLite here does not have. Another program's
+            // file, whole as far as anyone here can tell.
+            out.state = LedgerState::NotALedger;
+            out.error = {data::kForeignSchema,
+                         QStringLiteral("帐本文件 %1 用到了本程序不认识的数据库功能（%2），不是本程序的格式。"
+                                        "它没有损坏，本程序不能使用它。")
+                             .arg(path, problem)};
         } else {
             out.state = rc == SQLITE_NOTADB ? LedgerState::NotADatabase : LedgerState::Damaged;
             out.error = {SQLITE_CORRUPT, QStringLiteral("帐本文件 %1 已损坏。（%2）").arg(path, problem)};

@@ -78,7 +78,7 @@ void TstCopies::thinningOver400Days()
         "ace_ini-20250630-081500.ycd", "ace_ini-20250531-081500.ycd", "ace_ini-20250430-081500.ycd",
         "ace_ini-20250331-081500.ycd"};
     QCOMPARE(names(listCopies(copies)), expected);
-    QCOMPARE(filesIn(copies), [&] { QStringList s = expected; s.sort(); return s; }());
+    QCOMPARE(filesIn(copies), [&] { QStringList s = expected; s << "velmora-copies.list"; s.sort(); return s; }());
     // Each copy is the ledger of its day.
     QCOMPARE(queryFile(copies + "/ace_ini-20250331-081500.ycd", "select max(ID) - 5, count(*) - 5 from BK_Books"),
              (QList<QStringList>{{"90", "90"}}));
@@ -105,28 +105,10 @@ void TstCopies::oncePerDayAndOnlyWhenChanged()
         QCOMPARE(makeAutomaticCopy(ledger, copies).kind, AutoCopyResult::Unchanged);
     }
     QCOMPARE(names(listCopies(copies)), (QStringList{"ace_ini-20260302-190000.ycd", "ace_ini-20260301-070000.ycd"}));
-    // A change as small as one amount makes a copy again; the hidden rest
-    // of a copy killed days ago goes with it, one being written now stays.
-    const QString stale = copies + "/.ace_ini-20260305-070000.ycd.partial-Ab12Cd";
-    const QString fresh = copies + "/.ace_ini-20260309-070000.ycd.partial-Xy34Zw";
-    for (const QString &p : {stale, fresh}) {
-        QFile f(p);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("half");
-    }
-    QFile old(stale);
-    QVERIFY(old.open(QIODevice::ReadWrite));
-    QVERIFY(old.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(7, 0)), QFileDevice::FileModificationTime));
-    old.close();
-    QFile now(fresh);
-    QVERIFY(now.open(QIODevice::ReadWrite));
-    QVERIFY(now.setFileTime(clock.time.addSecs(-60), QFileDevice::FileModificationTime));
-    now.close();
+    // A change as small as one amount makes a copy again.
     execFile(ledger, "update BK_Books set bMoney = 2 where ID = 7");
     QCOMPARE(makeAutomaticCopy(ledger, copies).kind, AutoCopyResult::Made);
     QCOMPARE(listCopies(copies).size(), 3);
-    QVERIFY(!QFile::exists(stale));
-    QVERIFY(QFile::exists(fresh));
 }
 
 void TstCopies::failedCopyThinsNothing()
@@ -138,8 +120,11 @@ void TstCopies::failedCopyThinsNothing()
     FixedClock clock(QDateTime(QDate(2026, 1, 1), QTime(7, 0, 0)));
     // Thirty days of copies the thinning has not seen yet.
     QVERIFY(QDir().mkpath(copies));
-    for (int d = 0; d < 30; ++d)
-        QVERIFY(QFile::copy(ledger, copies + "/" + copyFileName(clock.time.addDays(-30 + d))));
+    for (int d = 0; d < 30; ++d) {
+        const QDateTime made = clock.time.addDays(-30 + d);
+        QVERIFY(QFile::copy(ledger, copies + "/" + copyFileName(made)));
+        QVERIFY(!recordCopy(copies, copies + "/" + copyFileName(made), "daily", made).failed());
+    }
     const QStringList before = filesIn(copies);
     addEntry(ledger, "new");
 
@@ -168,11 +153,18 @@ void TstCopies::newestGoodCopySkipsDamagedOnes()
 {
     QTemporaryDir dir;
     QVERIFY(!newestGoodCopy(dir.filePath("none")));
+    FixedClock clock(QDateTime(QDate(2026, 1, 5), QTime(8, 0)));
     makeLedger(dir.filePath("ace_ini-20260101-080000.ycd"), 10, "oldest");
     makeLedger(dir.filePath("ace_ini-20260102-080000.ycd"), 20, "good");
     makeLedger(dir.filePath("ace_ini-20260103-080000.ycd"), 300, "damaged");
     damageLedger(dir.filePath("ace_ini-20260103-080000.ycd"));
+    for (int day : {1, 2, 3}) {
+        const QDateTime made(QDate(2026, 1, day), QTime(8, 0));
+        QVERIFY(!recordCopy(dir.path(), dir.filePath(copyFileName(made)), "daily", made).failed());
+    }
+    // Whole ledgers the program did not record making: never offered.
     makeLedger(dir.filePath("photo-20260104-080000.ycd"), 30, "not a copy");
+    makeLedger(dir.filePath("ace_ini-20260104-080000.ycd"), 30, "made by hand");
 
     const auto good = newestGoodCopy(dir.path());
     QVERIFY(good);

@@ -72,6 +72,15 @@ struct Fixture {
         makeLedger(copies() + "/ace_ini-20261210-080000.ycd", 42, "good");
         makeLedger(copies() + "/ace_ini-20261211-080000.ycd", 300, "bad");
         damageLedger(copies() + "/ace_ini-20261211-080000.ycd");
+        for (const char *name : {"ace_ini-20261201-080000.ycd", "ace_ini-20261210-080000.ycd", "ace_ini-20261211-080000.ycd"})
+            record(name);
+    }
+    // Notes `name` in the folder's record as a daily copy made at the
+    // moment its name says.
+    void record(const QString &name)
+    {
+        const QDateTime made = QDateTime::fromString(name.mid(8, 15), "yyyyMMdd-HHmmss");
+        QVERIFY(!backup::recordCopy(copies(), copies() + "/" + name, "daily", made).failed());
     }
 };
 
@@ -100,7 +109,7 @@ void TstLauncherCopies::healthyLedgerGetsItsDailyCopy()
     QVERIFY2(fx.boxes.boxes.isEmpty(), qPrintable(fx.boxes.texts().join('|')));
     QVERIFY(fx.questions.isEmpty());
     QCOMPARE(fileBytes(fx.ledger()), before);
-    QCOMPARE(filesIn(fx.copies()), QStringList{"ace_ini-20261212-083000.ycd"});
+    QCOMPARE(filesIn(fx.copies()), (QStringList{"ace_ini-20261212-083000.ycd", "velmora-copies.list"}));
     QCOMPARE(ledgerContent(fx.copies() + "/ace_ini-20261212-083000.ycd"), ledgerContent(fx.ledger()));
     QCOMPARE(QFile::permissions(fx.copies()) & 0x0077, QFile::Permissions());
     // The bar shows the ledger's check, then the copy, and goes.
@@ -114,7 +123,7 @@ void TstLauncherCopies::healthyLedgerGetsItsDailyCopy()
     fx.clock.time = fx.clock.time.addSecs(3600);
     QCOMPARE(launch(fx.config), Outcome::Started);
     QVERIFY(fx.started());
-    QCOMPARE(filesIn(fx.copies()).size(), 1);
+    QCOMPARE(filesIn(fx.copies()).size(), 2);
 }
 
 void TstLauncherCopies::failedCopyIsReportedAndProgramStarts()
