@@ -55,8 +55,11 @@ void writeUnfinished(const QList<Unfinished> &list)
     if (list.isEmpty() && !QFileInfo::exists(unfinishedListPath()))
         return;
     const QString dir = userDataDirectory();
-    if (!QFileInfo(dir).isDir() && ::mkdir(QFile::encodeName(dir).constData(), 0700) != 0)
-        return;
+    if (!QFileInfo(dir).isDir()) {
+        QDir().mkpath(QFileInfo(dir).absolutePath());
+        if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0)
+            return;
+    }
     QByteArray text;
     for (const Unfinished &u : list)
         text += QByteArray::number(u.device) + '\t' + QByteArray::number(u.inode) + '\t' + u.path.toUtf8() + '\n';

@@ -118,6 +118,18 @@ QString dayOf(const QString &bDate) { return bDate.left(10); }
 
 namespace {
 
+// What keeps the program's writes from compiling: an index with a collation
+// or a function of another program. Empty when there is none.
+QString foreignFeature(const SqliteDb &db)
+{
+    for (const char *probe : {sql::kProbeEntryWrite, sql::kProbeUserWrite}) {
+        SqliteStmt st;
+        if (st.prepare(db.get(), QByteArray(probe)) != SQLITE_OK)
+            return db.message();
+    }
+    return QString();
+}
+
 LedgerCheck checkOnce(const QString &path, CheckDepth depth, bool writable, const Progress &progress)
 {
     LedgerCheck out;
@@ -144,7 +156,9 @@ LedgerCheck checkOnce(const QString &path, CheckDepth depth, bool writable, cons
         }
         return out;
     }
-    const QString problem = runCheck(db, depth, progress);
+    QString problem = runCheck(db, depth, progress);
+    if (problem.isEmpty())
+        problem = foreignFeature(db);
     if (!problem.isEmpty()) {
         const int rc = sqlite3_errcode(db.get()) & 0xFF;
         // Only what the check found in the file makes it damaged; a check

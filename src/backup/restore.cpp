@@ -57,6 +57,7 @@ LedgerCheck checkRestoreSource(const QString &chosen, const QString &live, const
         if (c.summary.usersWhoCanSignIn > 0)
             return c;
         c.state = LedgerState::NotALedger;
+        c.error.number = data::kNotALedger;
         why = QStringLiteral("它没有可以登录的用户（表 Sys_User 中没有用户名称和密码都不为空的行），恢复后谁也无法登录。");
         break;
     case LedgerState::NotADatabase:
