@@ -29,7 +29,7 @@ QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err))
 // The hidden files of copies still being built, or of copies that died:
 // "device, inode, path" a line. A file is ours only while it is the same
 // file; it is left over only when no copy holds its lock.
-QString unfinishedListPath() { return QDir(userDataDirectory()).filePath(QStringLiteral("unfinished-copies.list")); }
+QString unfinishedListPath() { return unfinishedCopiesList(); }
 
 struct Unfinished {
     quint64 device = 0, inode = 0;
@@ -54,7 +54,7 @@ void writeUnfinished(const QList<Unfinished> &list)
 {
     if (list.isEmpty() && !QFileInfo::exists(unfinishedListPath()))
         return;
-    const QString dir = userDataDirectory();
+    const QString dir = QFileInfo(unfinishedListPath()).absolutePath();
     if (!QFileInfo(dir).isDir()) {
         QDir().mkpath(QFileInfo(dir).absolutePath());
         if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0)

@@ -74,8 +74,10 @@ DbError runBackup(SqliteDb &dest, SqliteDb &src, const QString &destName, const 
 DbError verifyCopy(const QString &path, const QString &destName, const Progress &progress)
 {
     SqliteDb db;
+    // A nameless file is known to the user by the name it will take.
     if (DbError e = data::openLedgerFile(path, db, SQLITE_OPEN_READONLY, rollbackVfsName()); e.failed())
-        return {e.number, QStringLiteral("副本 %1 没有通过检查：%2").arg(destName, e.description)};
+        return {e.number,
+                QStringLiteral("副本 %1 没有通过检查：%2").arg(destName, QString(e.description).replace(path, destName))};
     const QString problem = runCheck(db, CheckDepth::Full, progress);
     if (!problem.isEmpty())
         return {SQLITE_CORRUPT, QStringLiteral("副本 %1 没有通过完整性检查：%2").arg(destName, problem)};
