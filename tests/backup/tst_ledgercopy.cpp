@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include "data/connection.h"
@@ -31,6 +32,7 @@ class TstLedgerCopy : public QObject {
 private slots:
     void init();
     void backupIsTheLedgerAndOwnerOnly();
+    void existingFileIsReplacedOnlyWhenAsked_data();
     void existingFileIsReplacedOnlyWhenAsked();
     void unwritableDestinationLeavesNothing_data();
     void unwritableDestinationLeavesNothing();
@@ -98,8 +100,23 @@ void TstLedgerCopy::backupIsTheLedgerAndOwnerOnly()
     QCOMPARE(filesIn(dir_->path()), (QStringList{"ace_ini.ycd", "copy.ycd"}));
 }
 
+void TstLedgerCopy::existingFileIsReplacedOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("nameless");
+    QTest::newRow("built in a nameless file") << true;
+    QTest::newRow("built under a hidden name") << false;
+}
+
 void TstLedgerCopy::existingFileIsReplacedOnlyWhenAsked()
 {
+    QFETCH(bool, nameless);
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
+    setNamelessBuildFiles(nameless);
+    const auto restore = qScopeGuard([&] {
+        setNamelessBuildFiles(true);
+        qputenv("XDG_DATA_HOME", oldData);
+    });
     makeLedger(path("ace_ini.ycd"), 10, "new");
     QFile other(path("copy.ycd"));
     QVERIFY(other.open(QIODevice::WriteOnly));
@@ -120,6 +137,8 @@ void TstLedgerCopy::existingFileIsReplacedOnlyWhenAsked()
     QVERIFY(copyLedger(path("ace_ini.ycd"), path("ace_ini.ycd"), Overwrite::Replace).failed());
     QCOMPARE(fileBytes(path("ace_ini.ycd")), before);
     QCOMPARE(filesIn(dir_->path()), (QStringList{"ace_ini.ycd", "copy.ycd"}));
+    // Nothing is left noted as unfinished either.
+    QVERIFY(fileBytes(path("data/velmora-books/unfinished-copies.list")).isEmpty());
 }
 
 void TstLedgerCopy::unwritableDestinationLeavesNothing_data()
@@ -528,6 +547,10 @@ void TstLedgerCopy::killedBackupLeavesNothing()
     const QByteArray oldData = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
     setNamelessBuildFiles(nameless);
+    const auto restore = qScopeGuard([&] {
+        setNamelessBuildFiles(true);
+        qputenv("XDG_DATA_HOME", oldData);
+    });
     makeLedger(path("ace_ini.ycd"), 20000, "old");
     const QString chosen = path("chosen");
     QVERIFY(QDir().mkpath(chosen));
@@ -557,8 +580,6 @@ void TstLedgerCopy::killedBackupLeavesNothing()
     // The next backup into that folder takes the leftover away, and nothing
     // else.
     const auto e = copyLedger(path("ace_ini.ycd"), chosen + "/second.ycd", Overwrite::Never);
-    setNamelessBuildFiles(true);
-    qputenv("XDG_DATA_HOME", oldData);
     QVERIFY2(!e.failed(), qPrintable(e.description));
     QCOMPARE(filesIn(chosen), (QStringList{".mine.ycd.partial-Ab12Cd", "second.ycd"}));
     QCOMPARE(fileBytes(chosen + "/.mine.ycd.partial-Ab12Cd"), QByteArray("mine"));
