@@ -121,10 +121,15 @@ RestoreResult restoreLedger(const QString &chosen, const QString &live, const QS
         r.error = copyIntoLedger(chosen, live, progress);
         return r;
     case LedgerState::NotALedger:
-        // Another program's file, whole: not ours to move or replace.
-        r.error = {current.error.number,
-                   QStringLiteral("没有恢复：当前的帐本文件不是本程序的格式，没有改动它。%1").arg(current.error.description)};
-        return r;
+        // The ledger's tables in another program's shape, whole: not ours
+        // to move or replace. A file without them (an empty one, say) goes
+        // aside like a damaged ledger.
+        if (current.error.number == data::kForeignSchema) {
+            r.error = {current.error.number,
+                       QStringLiteral("没有恢复：当前的帐本文件不是本程序的格式，没有改动它。%1").arg(current.error.description)};
+            return r;
+        }
+        [[fallthrough]];
     case LedgerState::NotADatabase:
     case LedgerState::Damaged:
         if (DbError e = renameAside(live, r.aside); e.failed()) {

@@ -264,6 +264,7 @@ void TstLedgerCopy::restoreOverDamagedOrMissingLedger_data()
     QTest::newRow("not a database") << "garbage";
     QTest::newRow("missing") << "missing";
     QTest::newRow("missing, its journal left") << "journal";
+    QTest::newRow("an empty file, no ledger tables") << "empty";
 }
 
 void TstLedgerCopy::restoreOverDamagedOrMissingLedger()
@@ -281,6 +282,10 @@ void TstLedgerCopy::restoreOverDamagedOrMissingLedger()
             damageLedger(path("ace_ini.ycd"));
         }
         damaged = fileBytes(path("ace_ini.ycd"));
+    }
+    if (state == "empty") {
+        QFile f(path("ace_ini.ycd"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
     }
     QByteArray journal;
     if (state == "journal") {
