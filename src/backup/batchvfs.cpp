@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <new>
 #include <mutex>
+#include <memory>
 #include <sqlite3.h>
 
 namespace velmora::backup {
@@ -77,17 +78,17 @@ int bWrite(sqlite3_file *p, const void *data, int amount, sqlite3_int64 offset)
 {
     BatchFile *f = self(p);
     // A backup copies the source's first page as it is, WAL mode included:
-    // the ledger keeps its rollback journal, whatever the source used.
-    unsigned char header[100];
-    if (f->rollbackHeader && offset == 0 && amount >= int(sizeof header)
+    // the ledger keeps its rollback journal, whatever the source used. The
+    // page still goes in one write.
+    std::unique_ptr<unsigned char[]> page;
+    if (f->rollbackHeader && offset == 0 && amount > kVersionBytes + 1
         && static_cast<const unsigned char *>(data)[kVersionBytes] == 2) {
-        std::memcpy(header, data, sizeof header);
-        header[kVersionBytes] = header[kVersionBytes + 1] = 1;
-        if (const int rc = bWrite(p, header, int(sizeof header), 0); rc != SQLITE_OK)
-            return rc;
-        data = static_cast<const unsigned char *>(data) + sizeof header;
-        amount -= int(sizeof header);
-        offset = sizeof header;
+        page.reset(new (std::nothrow) unsigned char[size_t(amount)]);
+        if (!page)
+            return SQLITE_NOMEM;
+        std::memcpy(page.get(), data, size_t(amount));
+        page[kVersionBytes] = page[kVersionBytes + 1] = 1;
+        data = page.get();
     }
     if (!f->buffer)
         return below(f)->xWrite(f->real, data, amount, offset);
