@@ -76,10 +76,27 @@ int fdFileControl(sqlite3_file *, int, void *) { return SQLITE_NOTFOUND; }
 int fdSectorSize(sqlite3_file *) { return 4096; }
 int fdDevice(sqlite3_file *) { return 0; }
 
-constexpr sqlite3_io_methods kFdMethods = {1,         fdClose,  fdRead,          fdWrite,       fdTruncate,   fdSync,
-                                        fdFileSize, fdLock,  fdLock,          fdCheckReserved, fdFileControl, fdSectorSize,
-                                        fdDevice,   nullptr, nullptr,         nullptr,       nullptr,      nullptr,
-                                        nullptr};
+// Version 1: no shared memory (no WAL) and no mapping.
+sqlite3_io_methods fdMethods()
+{
+    sqlite3_io_methods m{};
+    m.iVersion = 1;
+    m.xClose = fdClose;
+    m.xRead = fdRead;
+    m.xWrite = fdWrite;
+    m.xTruncate = fdTruncate;
+    m.xSync = fdSync;
+    m.xFileSize = fdFileSize;
+    m.xLock = fdLock;
+    m.xUnlock = fdLock;
+    m.xCheckReservedLock = fdCheckReserved;
+    m.xFileControl = fdFileControl;
+    m.xSectorSize = fdSectorSize;
+    m.xDeviceCharacteristics = fdDevice;
+    return m;
+}
+
+const sqlite3_io_methods kFdMethods = fdMethods();
 
 } // namespace
 
