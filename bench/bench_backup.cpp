@@ -43,8 +43,10 @@ bool plainCopy(const QString &from, const QString &to)
 }
 
 // SQLite alone: the backup API into a new file (its commit syncs it), then
-// integrity_check on that file, every row of its answer read.
-bool bareCheckedBackup(const QString &from, const QString &to)
+// integrity_check on that file, every row of its answer read. `tuned` gives
+// the check the cache and the mapping the program's check uses, to show
+// what they are worth.
+bool bareCheckedBackup(const QString &from, const QString &to, bool tuned)
 {
     data::SqliteDb src, dest;
     if (src.open(QFile::encodeName(from), SQLITE_OPEN_READONLY) != SQLITE_OK
@@ -55,6 +57,10 @@ bool bareCheckedBackup(const QString &from, const QString &to)
         if (!b.get() || sqlite3_backup_step(b.get(), -1) != SQLITE_DONE || b.finish() != SQLITE_OK)
             return false;
     }
+    if (tuned
+        && sqlite3_exec(dest.get(), "PRAGMA cache_size=-65536; PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr)
+               != SQLITE_OK)
+        return false;
     data::SqliteStmt check;
     if (check.prepare(dest.get(), QByteArrayLiteral("PRAGMA integrity_check")) != SQLITE_OK)
         return false;
@@ -106,7 +112,12 @@ int main(int argc, char **argv)
         const double bareMs = best(3, [&] {
             QFile::remove(copy);
             QFile::remove(copy + QStringLiteral("-journal"));
-            return bareCheckedBackup(ledger, copy);
+            return bareCheckedBackup(ledger, copy, false);
+        });
+        const double tunedMs = best(3, [&] {
+            QFile::remove(copy);
+            QFile::remove(copy + QStringLiteral("-journal"));
+            return bareCheckedBackup(ledger, copy, true);
         });
         // The copy is made when its last page is on disk; the integrity
         // check and the link follow.
@@ -126,9 +137,9 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "%s\n", qPrintable(e.description));
             return !e.failed();
         });
-        std::printf("rows=%d file_mib=%.1f plain_copy_ms=%.1f bare_checked_backup_ms=%.1f backup_copy_ms=%.1f "
-                    "backup_checked_ms=%.1f\n",
-                    rows, QFileInfo(ledger).size() / 1048576.0, plainMs, bareMs, copyOnlyMs, backupMs);
+        std::printf("rows=%d file_mib=%.1f plain_copy_ms=%.1f bare_checked_backup_ms=%.1f "
+                    "bare_checked_backup_same_cache_ms=%.1f backup_copy_ms=%.1f backup_checked_ms=%.1f\n",
+                    rows, QFileInfo(ledger).size() / 1048576.0, plainMs, bareMs, tunedMs, copyOnlyMs, backupMs);
         std::printf("backup_checked_ratio_%d=%.2f\n", rows, backupMs / bareMs);
         std::printf("backup_copy_ratio_%d=%.2f\n", rows, copyOnlyMs / plainMs);
         std::fflush(stdout);
