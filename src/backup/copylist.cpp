@@ -14,7 +14,9 @@ namespace {
 
 // A record of some thousand lines at most; anything far bigger is not ours.
 constexpr qint64 kMaxListBytes = 1 << 20;
-const QString kHeader = QStringLiteral("# Velmora个人帐本：本目录中由程序自己做的备份（序号、种类、时间、文件名）。只有这里记着的备份才会被自动清理。");
+const QString kHeader = QStringLiteral(
+    "# Velmora个人帐本：本目录中由程序自己做的备份（序号、种类、时间、文件名）。\n"
+    "# 只有这里记作 daily 的备份会被自动清理；before-restore 是恢复前的帐本，不会自动删除；这里没有记着的文件从不改动。");
 
 bool plainName(const QString &name)
 {
