@@ -14,6 +14,11 @@ QString automaticCopiesDirectory(const QProcessEnvironment &env)
     return backupsDirectory(userDataDirectory(env));
 }
 
+QString unfinishedCopiesList(const QProcessEnvironment &env)
+{
+    return QDir(userDataDirectory(env)).filePath(QStringLiteral("unfinished-copies.list"));
+}
+
 QString safetyCopyDirectory(const QString &chosen, const QProcessEnvironment &env)
 {
     const QString automatic = automaticCopiesDirectory(env);

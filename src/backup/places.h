@@ -16,6 +16,10 @@ using velmora::userDataDirectory;
 // $XDG_DATA_HOME/velmora-books/backups: the launcher's automatic copies.
 QString automaticCopiesDirectory(const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
 
+// $XDG_DATA_HOME/velmora-books/unfinished-copies.list: the hidden files of
+// copies being built where no nameless file can be made (buildfile.h).
+QString unfinishedCopiesList(const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
+
 // Where the current ledger is copied before a restore from `chosen`: the
 // launcher's folder when there is one, else beside the chosen file.
 QString safetyCopyDirectory(const QString &chosen,

@@ -251,14 +251,17 @@ void TstBackupMenu::restoreComparesBacksUpAndEnds()
 void TstBackupMenu::restoreRefusesBadFiles_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("not a ledger") << "text";
-    QTest::newRow("damaged") << "damaged";
-    QTest::newRow("the live ledger") << "live";
+    QTest::addColumn<QString>("says");
+    QTest::newRow("not a ledger") << "text" << "不是帐本";
+    QTest::newRow("damaged") << "damaged" << "损坏";
+    QTest::newRow("the live ledger") << "live" << "就是当前的帐本";
+    QTest::newRow("nobody can sign in to it") << "nousers" << "没有可以登录的用户";
 }
 
 void TstBackupMenu::restoreRefusesBadFiles()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, says);
     Home home;
     AppFixture app;
     ScriptedDialogs dialogs;
@@ -271,6 +274,9 @@ void TstBackupMenu::restoreRefusesBadFiles()
     } else if (kind == "damaged") {
         makeLedger(chosen, 300, "new");
         damageLedger(chosen);
+    } else if (kind == "nousers") {
+        makeLedger(chosen, 30, "new");
+        execFile(chosen, "delete from Sys_User");
     } else {
         chosen = app.dir.ledgerPath();
     }
@@ -281,7 +287,8 @@ void TstBackupMenu::restoreRefusesBadFiles()
     QVERIFY(dialogs.questions.isEmpty());
     QCOMPARE(app.boxes.boxes.size(), 1);
     QCOMPARE(app.boxes.boxes[0].icon, MsgIcon::Critical);
-    QVERIFY2(app.boxes.boxes[0].text.startsWith("帐本没有恢复。"), qPrintable(app.boxes.boxes[0].text));
+    QVERIFY2(app.boxes.boxes[0].text.startsWith("帐本没有恢复。") && app.boxes.boxes[0].text.contains(says),
+             qPrintable(app.boxes.boxes[0].text));
     QCOMPARE(dialogs.ended, 0);
     QCOMPARE(fileBytes(app.dir.ledgerPath()), before);
     QVERIFY(app.form(kMDIForm1));
