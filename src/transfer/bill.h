@@ -10,7 +10,7 @@
 
 namespace velmora::transfer {
 
-enum class BillFormat { Unknown, WeChat, Alipay, Delimited, Qif, OwnCsv };
+enum class BillFormat { Unknown, WeChat, Alipay, Delimited, Qif, OwnCsv, Bank };
 
 // Offered: a row that is left out unless the user ticks it in the preview
 // (a refund whose payment is not in the bill).
@@ -40,6 +40,7 @@ enum class ChoiceSource { File, Default, User };
 
 struct Bill {
     BillFormat format = BillFormat::Unknown;
+    QString formatLabel;   // a bank preset's name; empty: the format's own name
     QString encoding;      // "UTF-8", "UTF-8（带 BOM）", "GBK"
     QStringList summary;   // the bill's own summary lines
     BillRows rows;
@@ -52,5 +53,8 @@ struct Bill {
 
 // The format's name as the user reads it.
 QString formatName(BillFormat format);
+// The bill's format as the user reads it: a bank preset's name, else the
+// format's.
+QString formatName(const Bill &bill);
 
 } // namespace velmora::transfer

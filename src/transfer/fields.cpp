@@ -376,10 +376,17 @@ QString formatName(BillFormat format)
         return QStringLiteral("QIF");
     case BillFormat::OwnCsv:
         return QStringLiteral("本程序导出的 CSV");
+    case BillFormat::Bank:
+        return QStringLiteral("银行明细");
     case BillFormat::Unknown:
         break;
     }
     return QStringLiteral("未知格式");
+}
+
+QString formatName(const Bill &bill)
+{
+    return bill.formatLabel.isEmpty() ? formatName(bill.format) : bill.formatLabel;
 }
 
 } // namespace velmora::transfer

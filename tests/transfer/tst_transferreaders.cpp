@@ -307,7 +307,8 @@ void TstTransferReaders::refused_data()
     QTest::newRow("empty") << QByteArray() << "空";
     QTest::newRow("prose") << QByteArray("这是一封信，\n不是帐单。\n") << "无法识别该文件的格式";
     QTest::newRow("one column of numbers") << QByteArray("1\n2\n3\n") << "无法识别该文件的格式";
-    QTest::newRow("wechat title, no header") << QByteArray("微信支付账单明细,,,\n共0笔记录,,,\n") << "找不到它的表头行";
+    // A title is no header: the table goes to the column mapping.
+    QTest::newRow("wechat title, no header") << QByteArray("微信支付账单明细,,,\n共0笔记录,,,\n") << "列的对应";
     QTest::newRow("latin-1 bytes") << QByteArray("caf\xE9,\xFF\xFF\n") << "编码";
 }
 

@@ -17,11 +17,10 @@ bool isHeader(const QStringList &f)
 
 } // namespace
 
-Bill readAlipay(QByteArrayView text)
+Bill readAlipay(RowCursor &reader)
 {
     Bill bill;
     bill.format = BillFormat::Alipay;
-    RecordReader reader(text, ',', true);
     Record rec;
     bool inNotes = false;
     QStringList h;

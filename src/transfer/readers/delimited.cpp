@@ -62,9 +62,9 @@ bool ColumnMapping::complete() const
     }
 }
 
-DelimitedTable splitDelimited(QByteArrayView text)
+QChar guessDelimiter(QByteArrayView text)
 {
-    DelimitedTable table;
+    QChar best = u',';
     // The delimiter that gives the most lines of one same width above one.
     int bestScore = -1;
     for (QChar d : {QChar(u','), QChar(u';'), QChar(u'\t')}) {
@@ -79,13 +79,27 @@ DelimitedTable splitDelimited(QByteArrayView text)
             score += s.fields.size() == width ? 1 : 0;
         if (width > 1 && score > bestScore) {
             bestScore = score;
-            table.delimiter = d;
+            best = d;
         }
     }
-    RecordReader reader(text, char(table.delimiter.unicode()), true);
+    return best;
+}
+
+DelimitedTable splitDelimited(QByteArrayView text)
+{
+    const QChar delimiter = guessDelimiter(text);
+    TextRows rows(text, char(delimiter.unicode()), true);
+    DelimitedTable table = collectTable(rows);
+    table.delimiter = delimiter;
+    return table;
+}
+
+DelimitedTable collectTable(RowCursor &rows)
+{
+    DelimitedTable table;
     Record r;
     QList<Record> all;
-    while (reader.next(r))
+    while (rows.next(r))
         if (!(r.fields.size() == 1 && r.fields.front().isEmpty()))
             all << r;
     const int width = modalCount(all);

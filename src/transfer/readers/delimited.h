@@ -2,6 +2,7 @@
 // Bank and other delimited text: the table as found, and the user's word on
 // which column means what.
 #include "transfer/bill.h"
+#include "rowcursor.h"
 #include "transfer/fields.h"
 
 namespace velmora::transfer {
@@ -44,9 +45,17 @@ struct ColumnMapping {
     bool complete() const;
 };
 
-// The table in `text`: the delimiter (comma, semicolon or tab) that splits
-// its lines most evenly, and the header row if it has one.
+// The delimiter (comma, semicolon or tab) that splits the first lines of
+// `utf8` most evenly.
+QChar guessDelimiter(QByteArrayView utf8);
+
+// The table in `utf8`, split on its delimiter, with the header row if it
+// has one.
 DelimitedTable splitDelimited(QByteArrayView utf8);
+
+// The same from rows already split (a worksheet's): the widest common row
+// width, the bank's own lines above the table passed over.
+DelimitedTable collectTable(RowCursor &rows);
 
 // A first guess from the header's names and the first rows' contents; the
 // date order and the decimal mark from every row's dates and amounts.

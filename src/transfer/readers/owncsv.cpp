@@ -82,11 +82,10 @@ QString withoutFormulaGuard(const QString &text)
     return text;
 }
 
-Bill readOwnCsv(QByteArrayView text)
+Bill readOwnCsv(RowCursor &reader)
 {
     Bill bill;
     bill.format = BillFormat::OwnCsv;
-    RecordReader reader(text, ',', false);
     Record rec;
     if (!reader.next(rec) || rec.fields.join(u',') != QString::fromUtf8(kOwnCsvHeader)) {
         bill.error = QString::fromUtf16(texts::kNoHeader).arg(formatName(BillFormat::OwnCsv), QString::fromUtf8(kOwnCsvHeader));

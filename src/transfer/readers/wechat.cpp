@@ -8,11 +8,10 @@
 
 namespace velmora::transfer {
 
-Bill readWeChat(QByteArrayView text)
+Bill readWeChat(RowCursor &reader)
 {
     Bill bill;
     bill.format = BillFormat::WeChat;
-    RecordReader reader(text, ',', true);
     Record rec;
     bool inNotes = false;
     int cTime = -1, cType = -1, cParty = -1, cGoods = -1, cDir = -1, cAmount = -1, cStatus = -1, cRemark = -1, cOrder = -1;
