@@ -1,7 +1,7 @@
 // Bills in and entries out from the command line, in the ledger's
 // directory like the program:
 //
-//   velmora-transfer import FILE [--format auto|wechat|alipay|csv|qif] [--dry-run]
+//   velmora-transfer import FILE [--format auto|wechat|alipay|csv|qif|BANK] [--dry-run]
 //                               [--date-order ymd|mdy|dmy] [--decimal comma|point]
 //   velmora-transfer export FILE [--format csv|csv-gbk|qif]
 //
@@ -23,9 +23,11 @@ void say(FILE *to, const QString &text) { std::fprintf(to, "%s\n", qUtf8Printabl
 
 int usage()
 {
-    say(stderr, QStringLiteral("用法：velmora-transfer import 文件 [--format auto|wechat|alipay|csv|qif] [--dry-run]\n"
+    say(stderr, QStringLiteral("用法：velmora-transfer import 文件 [--format auto|wechat|alipay|csv|qif|银行] [--dry-run]\n"
                                "                             [--date-order ymd|mdy|dmy] [--decimal comma|point]\n"
-                               "      velmora-transfer export 文件 [--format csv|csv-gbk|qif]"));
+                               "      velmora-transfer export 文件 [--format csv|csv-gbk|qif]\n"
+                               "银行：icbc（工商银行借记卡）、icbc-credit（工商银行信用卡）、boc（中国银行）、bocom（交通银行）、\n"
+                               "      ccb（建设银行）、cmb（招商银行）、cgb-credit（广发银行信用卡）"));
     return 2;
 }
 
@@ -43,7 +45,7 @@ int runImportCommand(const QString &path, const ReadOptions &options, bool dryRu
         return 1;
     }
     const Bill &bill = prepared.read.bill;
-    say(stdout, QStringLiteral("格式：%1，编码：%2").arg(formatName(bill.format), bill.encoding));
+    say(stdout, QStringLiteral("格式：%1，编码：%2").arg(formatName(bill), bill.encoding));
     for (const QString &line : bill.summary)
         say(stdout, line);
     if (bill.format == BillFormat::Delimited)
@@ -127,7 +129,7 @@ int main(int argc, char **argv)
             return usage();
     }
     if (command == u"import") {
-        const auto f = formatFromName(formatName);
+        const auto f = formatFromName(formatName, &options.preset);
         if (!f || *f == BillFormat::OwnCsv)
             return usage();
         options.format = *f;

@@ -363,6 +363,11 @@ QString ledgerDate(const QDateTime &value) { return value.toString(QStringLitera
 
 QString orEmpty(const QString &field) { return field == u"/" ? QString() : field; }
 
+bool isPlaceholder(QStringView v)
+{
+    return v == u"-" || v == u"--" || v == u"---" || v == u"—" || v == u"——";
+}
+
 QString formatName(BillFormat format)
 {
     switch (format) {

@@ -74,4 +74,7 @@ QString ledgerDate(const QDateTime &value);
 // A field as the payment apps fill it: "/" means empty.
 QString orEmpty(const QString &field);
 
+// A bank's mark for an empty cell: "-", "--", "---", "—" or "——".
+bool isPlaceholder(QStringView field);
+
 } // namespace velmora::transfer

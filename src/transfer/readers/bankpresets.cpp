@@ -58,11 +58,6 @@ bool matches(const BankPreset &p, const QStringList &names)
     return true;
 }
 
-bool isPlaceholder(const QString &v)
-{
-    return v == u"-" || v == u"--" || v == u"---" || v == u"—" || v == u"——";
-}
-
 bool isYuan(const QString &currency)
 {
     static const QStringList yuan{QStringLiteral("人民币"), QStringLiteral("人民币元"), QStringLiteral("CNY"),

@@ -122,7 +122,16 @@ ColumnMapping guessMapping(const DelimitedTable &table)
 {
     ColumnMapping m;
     const QStringList &h = table.header;
-    for (int c = 0; c < h.size(); ++c) {
+    // The account's own amounts (记账金额, 入账金额, 人民币金额) before the
+    // transaction's, which a bank fills with "-" when they are the same.
+    QList<int> order;
+    for (int c = 0; c < h.size(); ++c)
+        if (nameHas(h.at(c), {u"记账金额", u"入账金额", u"人民币金额"}))
+            order << c;
+    for (int c = 0; c < h.size(); ++c)
+        if (!order.contains(c))
+            order << c;
+    for (int c : order) {
         const QString &n = h.at(c);
         if (m.date < 0 && nameHas(n, {u"日期", u"时间", u"date", u"交易日", u"记账日"}))
             m.date = c;
@@ -240,7 +249,11 @@ Bill readDelimited(const DelimitedTable &table, const ColumnMapping &m)
         QString amountText, note;
         bool expense = false;
         if (m.sign == SignRule::SeparateColumns) {
-            const QString in = at(m.income).trimmed(), out = at(m.expense).trimmed();
+            QString in = at(m.income).trimmed(), out = at(m.expense).trimmed();
+            if (isPlaceholder(in))
+                in.clear();
+            if (isPlaceholder(out))
+                out.clear();
             const auto vin = in.isEmpty() ? std::optional<double>(0) : parseAmount(in, m.decimal);
             const auto vout = out.isEmpty() ? std::optional<double>(0) : parseAmount(out, m.decimal);
             if (!vin || !vout) {

@@ -117,7 +117,7 @@ void FrmImport::showPrepared()
         lblFormat->setText(QStringLiteral("文件：%1\n%2").arg(QDir::toNativeSeparators(path_), prepared_.error));
     } else {
         lblFormat->setText(QStringLiteral("文件：%1\n格式：%2　　编码：%3")
-                               .arg(QDir::toNativeSeparators(path_), formatName(bill.format), bill.encoding));
+                               .arg(QDir::toNativeSeparators(path_), formatName(bill), bill.encoding));
     }
     lblSummary->setText(bill.summary.join(u'\n'));
     lblSummary->setVisible(!bill.summary.isEmpty());
