@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSet>
 #include <cstdio>
 
 using namespace velmora::transfer;
@@ -25,13 +26,14 @@ int usage()
 {
     say(stderr, QStringLiteral("用法：velmora-transfer import 文件 [--format auto|wechat|alipay|csv|qif|银行] [--dry-run]\n"
                                "                             [--date-order ymd|mdy|dmy] [--decimal comma|point]\n"
+                               "                             [--keep-possible-duplicates]\n"
                                "      velmora-transfer export 文件 [--format csv|csv-gbk|qif]\n"
                                "银行：icbc（工商银行借记卡）、icbc-credit（工商银行信用卡）、boc（中国银行）、bocom（交通银行）、\n"
                                "      ccb（建设银行）、cmb（招商银行）、cgb-credit（广发银行信用卡）"));
     return 2;
 }
 
-int runImportCommand(const QString &path, const ReadOptions &options, bool dryRun)
+int runImportCommand(const QString &path, const ReadOptions &options, bool dryRun, bool keepPossible)
 {
     const FileBytes file = readBillFile(path);
     if (!file.error.isEmpty()) {
@@ -53,19 +55,33 @@ int runImportCommand(const QString &path, const ReadOptions &options, bool dryRu
     else if (bill.format == BillFormat::Qif)
         say(stdout, QStringLiteral("日期按 %1 读取。").arg(bill.dateOrder == DateOrder::DayFirst ? QStringLiteral("日/月/年")
                                                                                              : QStringLiteral("月/日/年")));
-    for (const SkippedRow &s : prepared.plan.skipped)
-        say(stdout, QStringLiteral("第 %1 行：%2%3")
-                        .arg(s.line)
-                        .arg(s.reason, s.kind == SkipKind::Offered ? QStringLiteral("（没有导入；导入窗口中可以勾选导入）")
-                                                                   : QString()));
+    // The offered rows go in or stay out as the window ticks them at first.
+    const QList<BillRow> chosen = defaultChoice(prepared.plan, keepPossible);
+    QSet<int> chosenLines;
+    for (const BillRow &r : chosen)
+        chosenLines.insert(r.line);
+    for (const SkippedRow &s : prepared.plan.skipped) {
+        QString tail;
+        if (s.offered())
+            tail = chosenLines.contains(s.line) ? QStringLiteral("（照常导入）")
+                 : s.possibleDuplicate       ? QStringLiteral("（没有导入；要导入请加 --keep-possible-duplicates）")
+                                             : QStringLiteral("（没有导入；导入窗口中可以勾选导入）");
+        say(stdout, QStringLiteral("第 %1 行：%2%3").arg(s.line).arg(s.reason, tail));
+    }
+    if (prepared.plan.possible > 0) {
+        int in = 0;
+        for (const SkippedRow &s : prepared.plan.skipped)
+            in += s.possibleDuplicate && chosenLines.contains(s.line) ? 1 : 0;
+        say(stdout, QStringLiteral("可能重复 %1 条：导入 %2 条，没有导入 %3 条。").arg(prepared.plan.possible).arg(in).arg(prepared.plan.possible - in));
+    }
     if (dryRun) {
         say(stdout, QStringLiteral("试运行：将新增 %1 条，重复 %2 条，跳过 %3 条。")
-                        .arg(prepared.plan.toAdd.size())
+                        .arg(prepared.plan.toAdd.size() + chosen.size())
                         .arg(prepared.plan.duplicates)
-                        .arg(prepared.plan.skippedOther));
+                        .arg(prepared.plan.skippedOther + prepared.plan.possible - chosen.size()));
         return 0;
     }
-    const ImportOutcome outcome = runImport(prepared, ledger);
+    const ImportOutcome outcome = runImport(prepared, ledger, {}, chosen);
     if (!outcome.error.isEmpty()) {
         say(stderr, outcome.error);
         return 1;
@@ -96,12 +112,14 @@ int main(int argc, char **argv)
     const QString command = args.takeFirst();
     const QString path = args.takeFirst();
     QString formatName = command == u"import" ? QStringLiteral("auto") : QStringLiteral("csv");
-    bool dryRun = false;
+    bool dryRun = false, keepPossible = false;
     ReadOptions options;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         if (a == u"--dry-run" && command == u"import")
             dryRun = true;
+        else if (a == u"--keep-possible-duplicates" && command == u"import")
+            keepPossible = true;
         else if (a == u"--date-order" && command == u"import" && !args.isEmpty()) {
             const QString v = args.takeFirst();
             if (v == u"ymd")
@@ -133,7 +151,7 @@ int main(int argc, char **argv)
         if (!f || *f == BillFormat::OwnCsv)
             return usage();
         options.format = *f;
-        return runImportCommand(path, options, dryRun);
+        return runImportCommand(path, options, dryRun, keepPossible);
     }
     if (command == u"export") {
         const auto f = exportFormatFromName(formatName);

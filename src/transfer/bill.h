@@ -17,14 +17,17 @@ enum class BillFormat { Unknown, WeChat, Alipay, Delimited, Qif, OwnCsv, Bank };
 enum class SkipKind { Duplicate, Neutral, NotPaid, Unparsed, Offered };
 
 struct SkippedRow {
-    SkippedRow(int line = 0, SkipKind kind = SkipKind::Unparsed, QString reason = {}, BillEntry offer = {})
-        : line(line), kind(kind), reason(std::move(reason)), offer(std::move(offer))
+    SkippedRow(int line = 0, SkipKind kind = SkipKind::Unparsed, QString reason = {}, BillEntry offer = {},
+               bool chosen = false)
+        : line(line), kind(kind), reason(std::move(reason)), offer(std::move(offer)), chosen(chosen)
     {
     }
     int line = 0;
     SkipKind kind = SkipKind::Unparsed;
     QString reason; // the whole reason, as the user reads it
     BillEntry offer; // Offered: the entry the row would add
+    bool chosen = false; // Offered: ticked at first (a possible duplicate that names no other channel)
+    bool possibleDuplicate = false; // Offered: the same payment may be in the ledger already
     bool offered() const { return kind == SkipKind::Offered; }
 };
 

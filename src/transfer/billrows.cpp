@@ -19,6 +19,7 @@ void BillRows::append(const BillRow &row)
 {
     Packed p;
     p.line = row.line;
+    p.otherChannel = row.otherChannel;
     p.amount = row.entry.amount;
     const QString *texts[kFields] = {&row.entry.title, &row.entry.date, &row.entry.place, &row.entry.kind, &row.note};
     for (int f = 0; f < kFields; ++f) {
@@ -62,6 +63,7 @@ BillRow BillRows::at(qsizetype i) const
 {
     BillRow r;
     r.line = rows_[size_t(i)].line;
+    r.otherChannel = rows_[size_t(i)].otherChannel;
     r.entry.title = text(i, kTitle);
     r.entry.amount = rows_[size_t(i)].amount;
     r.entry.date = text(i, kDate);

@@ -25,6 +25,9 @@ struct BillRow {
     int line = 0;    // where the row starts in the file, from 1
     BillEntry entry;
     QString note;    // what the import makes of a special row (a refund), shown in the preview
+    // The row names the other side of a payment that two files see: a bank
+    // row paid through 财付通 or 支付宝, an app's row paid from a bank card.
+    bool otherChannel = false;
 };
 
 class BillRows {
@@ -76,6 +79,7 @@ private:
     enum Field { kTitle, kDate, kPlace, kKind, kNote, kFields };
     struct Packed {
         int line = 0;
+        bool otherChannel = false;
         double amount = 0;
         quint32 ends[kFields] = {}; // where each text ends in text_
     };

@@ -17,19 +17,20 @@ PreparedImport prepareImport(const QByteArray &bytes, const QString &ledgerPath,
         return out;
     }
     LedgerCounts counts;
+    QList<LedgerEntry> near;
     {
         data::SqliteDb db;
         // Read-write like every connection: a journal left by a crash is
         // rolled back before the ledger is read.
         data::DbError e = data::openLedgerFile(ledgerPath, db);
         if (!e.failed())
-            e = loadLedgerCounts(db, dateSpan(out.read.bill.rows), counts);
+            e = loadLedgerNear(db, dateSpan(out.read.bill.rows), near, counts);
         if (e.failed()) {
             out.error = e.description;
             return out;
         }
     }
-    out.plan = makePlan(out.read.bill, counts);
+    out.plan = makePlan(out.read.bill, counts, near);
     return out;
 }
 
@@ -50,7 +51,16 @@ ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPat
     }
     out.added = r.added;
     out.duplicates = prepared.plan.duplicates + r.duplicates;
-    out.skipped = prepared.plan.skippedOther - int(chosen.size());
+    out.skipped = prepared.plan.skippedOther + prepared.plan.possible - int(chosen.size());
+    return out;
+}
+
+QList<BillRow> defaultChoice(const ImportPlan &plan, bool keepPossibleDuplicates)
+{
+    QList<BillRow> out;
+    for (const SkippedRow &s : plan.skipped)
+        if (s.offered() && (s.chosen || (keepPossibleDuplicates && s.possibleDuplicate)))
+            out.append({s.line, s.offer, s.reason});
     return out;
 }
 

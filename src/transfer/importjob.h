@@ -30,6 +30,11 @@ struct ImportOutcome {
 ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPath, const Progress &progress = {},
                         const QList<BillRow> &chosen = {});
 
+// The offered rows an import adds unless the user says otherwise: the
+// possible duplicates that name no other channel, and with
+// `keepPossibleDuplicates` every possible duplicate.
+QList<BillRow> defaultChoice(const ImportPlan &plan, bool keepPossibleDuplicates = false);
+
 // "导入完成：新增 N 条，重复 M 条，跳过 K 条。"
 QString outcomeText(const ImportOutcome &outcome);
 

@@ -6,6 +6,7 @@
 #include "data/numbertext.h"
 #include "data/sqlitehandles.h"
 
+#include <QDate>
 #include <QHash>
 #include <algorithm>
 
@@ -66,7 +67,97 @@ data::DbError loadLedgerCounts(const data::SqliteDb &db, const std::pair<QString
     return data::DbError::none();
 }
 
-ImportPlan makePlan(const Bill &bill, const LedgerCounts &ledger)
+data::DbError loadLedgerNear(const data::SqliteDb &db, const std::pair<QString, QString> &span,
+                             QList<LedgerEntry> &entries, LedgerCounts &counts)
+{
+    if (span.first.isEmpty())
+        return data::DbError::none();
+    const auto shifted = [](const QString &date, int days, const char *time) {
+        const QDate d = QDate::fromString(date.left(10), QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? d.addDays(days).toString(QStringLiteral("yyyy-MM-dd")) + QLatin1String(time) : date;
+    };
+    data::SqliteStmt st;
+    int rc = st.prepare(db.get(), QByteArray(sql::kEntriesNear));
+    if (rc != SQLITE_OK)
+        return {rc, db.message()};
+    const QByteArray first = shifted(span.first, -1, " 00:00:00").toUtf8();
+    const QByteArray last = shifted(span.second, 1, " 23:59:59").toUtf8();
+    sqlite3_bind_text(st.get(), 1, first.constData(), int(first.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st.get(), 2, last.constData(), int(last.size()), SQLITE_STATIC);
+    const auto text = [&](int c) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), c)),
+                                 sqlite3_column_bytes(st.get(), c));
+    };
+    while ((rc = st.step()) == SQLITE_ROW) {
+        LedgerEntry e{sqlite3_column_int64(st.get(), 0), {text(1), sqlite3_column_double(st.get(), 2), text(3), text(4), text(5)}};
+        ++counts[entryKey(e.entry)];
+        entries.append(e);
+    }
+    if (rc != SQLITE_DONE)
+        return {rc, db.message()};
+    return data::DbError::none();
+}
+
+namespace {
+
+qint64 dayOf(const QString &date) { return QDate::fromString(date.left(10), QStringLiteral("yyyy-MM-dd")).toJulianDay(); }
+
+// The kind and amount an entry and a row must share to be one payment.
+QString pairKey(const BillEntry &e) { return e.kind + u'\x1f' + data::numberText(e.amount); }
+
+// Moves the rows of `plan.toAdd` that may be the same payment as an entry
+// of `near` into the offered rows. `exact`: how many entries of each key
+// exact duplicates took already.
+void markPossibleDuplicates(ImportPlan &plan, const QList<LedgerEntry> &near, QHash<QString, int> exact)
+{
+    // The entries still free, by kind and amount, in date order.
+    QHash<QString, QList<qsizetype>> free;
+    for (qsizetype i = 0; i < near.size(); ++i) {
+        auto taken = exact.find(entryKey(near.at(i).entry));
+        if (taken != exact.end() && taken.value() > 0) {
+            --taken.value();
+            continue;
+        }
+        free[pairKey(near.at(i).entry)].append(i);
+    }
+    BillRows kept;
+    for (qsizetype r = 0; r < plan.toAdd.size(); ++r) {
+        const BillRow row = plan.toAdd.at(r);
+        auto candidates = free.find(pairKey(row.entry));
+        qsizetype best = -1;
+        if (candidates != free.end()) {
+            const qint64 day = dayOf(row.entry.date);
+            qint64 bestGap = 2;
+            for (qsizetype c = 0; c < candidates->size(); ++c) {
+                const qint64 gap = std::abs(dayOf(near.at(candidates->at(c)).entry.date) - day);
+                if (gap < bestGap) {
+                    bestGap = gap;
+                    best = c;
+                }
+            }
+        }
+        if (best < 0) {
+            kept.append(row);
+            continue;
+        }
+        const LedgerEntry &other = near.at(candidates->at(best));
+        candidates->removeAt(best);
+        SkippedRow s(row.line, SkipKind::Offered, QString::fromUtf16(texts::kReasonPossibleDuplicate).arg(other.id),
+                     row.entry, !row.otherChannel);
+        s.possibleDuplicate = true;
+        plan.skipped.append(s);
+        ++plan.possible;
+        if (row.entry.kind == QStringView(data::kKindIncome))
+            plan.income -= row.entry.amount;
+        else if (row.entry.kind == QStringView(data::kKindExpense))
+            plan.expense -= row.entry.amount;
+    }
+    plan.toAdd = kept;
+}
+
+} // namespace
+
+ImportPlan makePlan(const Bill &bill, const LedgerCounts &ledger, const QList<LedgerEntry> &near)
 {
     ImportPlan plan;
     plan.skipped = bill.skipped;
@@ -99,6 +190,13 @@ ImportPlan makePlan(const Bill &bill, const LedgerCounts &ledger)
         }
         plan.toAdd.append(row);
         count(row.entry.amount, row.entry.kind);
+    }
+    if (!near.isEmpty()) {
+        // How many entries of each key the exact duplicates took.
+        QHash<QString, int> taken;
+        for (auto it = used.cbegin(); it != used.cend(); ++it)
+            taken.insert(it.key(), std::min(it.value(), ledger.value(it.key())));
+        markPossibleDuplicates(plan, near, taken);
     }
     // An offered row the ledger already holds is a duplicate like any other.
     if (!ledger.isEmpty())

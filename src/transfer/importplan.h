@@ -6,6 +6,7 @@
 #include "data/dberror.h"
 
 #include <QHash>
+#include <QList>
 
 namespace velmora::data {
 class SqliteDb;
@@ -28,12 +29,26 @@ using LedgerCounts = QHash<QString, int>;
 // The counts of the open ledger's entries dated from `first` to `last`.
 data::DbError loadLedgerCounts(const data::SqliteDb &db, const std::pair<QString, QString> &span, LedgerCounts &counts);
 
+// An entry of the ledger near a bill's days, which a row of the bill may
+// be the same payment as, seen from another side (the bank statement and
+// the payment app's bill both list a payment from a bank card).
+struct LedgerEntry {
+    qint64 id = 0;
+    BillEntry entry;
+};
+
+// The ledger's entries from the day before `first` to the day after
+// `last`, and their counts.
+data::DbError loadLedgerNear(const data::SqliteDb &db, const std::pair<QString, QString> &span,
+                             QList<LedgerEntry> &entries, LedgerCounts &counts);
+
 struct ImportPlan {
     BillRows toAdd;
     QList<SkippedRow> skipped;  // the bill's own, then the duplicates; in line order
     int duplicates = 0;
     LedgerCounts ledgerCounts;  // the ledger as the plan saw it, for the committer
-    int skippedOther = 0;       // neutral, not paid, unparsed
+    int skippedOther = 0;       // neutral, not paid, unparsed, offered
+    int possible = 0;           // possible duplicates (offered rows)
     double income = 0;          // sums of what will be added
     double expense = 0;
 };
@@ -43,6 +58,12 @@ struct ImportPlan {
 // whose entry the ledger holds m times, is added k - m times (at least 0),
 // so that importing the same bill again adds nothing and real repeated
 // payments are all kept.
-ImportPlan makePlan(const Bill &bill, const LedgerCounts &ledger);
+//
+// A row that is no exact duplicate, whose amount and kind equal an entry of
+// `near` dated at most one calendar day apart, is a possible duplicate,
+// paired one to one with that entry (three equal rides against one entry
+// leave two rides plainly new). It is offered: left out by default when the
+// row names the other channel, else ticked in.
+ImportPlan makePlan(const Bill &bill, const LedgerCounts &ledger, const QList<LedgerEntry> &near = {});
 
 } // namespace velmora::transfer

@@ -45,6 +45,7 @@ inline constexpr char16_t kReasonRefundNoPayment[] = u"退款：原付款不在�
 inline constexpr char16_t kReasonInOutCancel[] = u"同一行的收入 %1 与支出 %2 相抵为 0";
 inline constexpr char16_t kReasonBadDirection[] = u"无法识别的借贷方向“%1”";
 inline constexpr char16_t kReasonForeignCurrency[] = u"外币交易（%1），默认不导入";
+inline constexpr char16_t kReasonPossibleDuplicate[] = u"可能重复：与第 %1 号帐目金额相同、日期相近";
 inline constexpr char16_t kReasonBadQif[] = u"QIF 记录不完整：%1";
 inline constexpr char16_t kReasonQifRepeated[] =
     u"QIF 记录在第 %1 行又给出一次%2，可能缺少记录结束行“^”，几条记录连在了一起：第 %3 行起的 %4 行均未导入";

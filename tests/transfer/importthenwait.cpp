@@ -19,7 +19,7 @@ int main(int argc, char **argv)
     const QString bill = QString::fromLocal8Bit(argv[1]), ledger = QString::fromLocal8Bit(argv[2]);
     const FileBytes file = readBillFile(bill);
     const PreparedImport prepared = prepareImport(file.bytes, ledger);
-    const ImportOutcome outcome = runImport(prepared, ledger);
+    const ImportOutcome outcome = runImport(prepared, ledger, {}, defaultChoice(prepared.plan));
     if (!outcome.error.isEmpty() || !prepared.error.isEmpty())
         return 1;
     std::fputs("committed\n", stdout);

@@ -18,6 +18,7 @@ using namespace velmora::transfer;
 using namespace velmora::test;
 
 Q_DECLARE_METATYPE(ExportFormat)
+Q_DECLARE_METATYPE(QList<BillEntry>)
 
 namespace {
 
@@ -68,6 +69,8 @@ private slots:
     void failureWritesNothing();
     void committerBindsValues();
     void hugeFileRefusedAtOnce();
+    void paymentSeenTwice_data();
+    void paymentSeenTwice();
 };
 
 void TstTransferRoundTrip::roundTrip_data()
@@ -334,6 +337,65 @@ void TstTransferRoundTrip::hugeFileRefusedAtOnce()
     const FileBytes b = readBillFile(f.fileName());
     QVERIFY(b.bytes.isEmpty());
     QVERIFY2(b.error.contains("太大"), qPrintable(b.error));
+}
+
+void TstTransferRoundTrip::paymentSeenTwice_data()
+{
+    QTest::addColumn<QList<BillEntry>>("ledger");
+    QTest::addColumn<QByteArray>("bill");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<QStringList>("possible"); // "line|reason|ticked"
+    const QByteArray icbcHead = "交易日期,摘要,交易详情,交易场所,交易国家或地区简称,钞/汇,交易金额(收入),交易金额(支出),交易币种,"
+                                "记账金额(收入),记账金额(支出),记账币种,余额,对方户名,对方账户\n";
+    const QByteArray wechatHead = "交易时间,交易类型,交易对方,商品,收/支,金额(元),支付方式,当前状态,交易单号,商户单号,备注\n";
+    const BillEntry fromWeChat{"耳机", 99, "2026-03-04 18:20:11", "京东", "支出"};
+    QTest::newRow("the bank's row after the WeChat bill")
+        << QList<BillEntry>{fromWeChat}
+        << icbcHead + "2026-03-05,消费,财付通-京东,,CHN,钞,-,99.00,人民币,-,99.00,人民币,1.00,财付通支付科技有限公司,-\n" << 0
+        << QStringList{"2|可能重复：与第 1 号帐目金额相同、日期相近|0"};
+    QTest::newRow("the WeChat bill after the bank's")
+        << QList<BillEntry>{{"消费 财付通-京东", 99, "2026-03-05 00:00:00", "财付通支付科技有限公司", "支出"}}
+        << wechatHead + "2026-03-04 18:20:11,商户消费,京东,耳机,支出,¥99.00,招商银行(1234),支付成功,42000001,1,/\n" << 0
+        << QStringList{"2|可能重复：与第 1 号帐目金额相同、日期相近|0"};
+    QTest::newRow("a row naming no other channel is ticked in")
+        << QList<BillEntry>{{"午餐", 30, "2026-03-04 12:00:00", "食堂", "支出"}}
+        << icbcHead + "2026-03-04,POS消费,-,某超市,CHN,钞,-,30.00,人民币,-,30.00,人民币,1.00,-,-\n" << 0
+        << QStringList{"2|可能重复：与第 1 号帐目金额相同、日期相近|1"};
+    QTest::newRow("three rides against one entry")
+        << QList<BillEntry>{{"地铁", 4, "2026-03-02 08:00:00", "", "支出"}}
+        << QByteArray("日期,摘要,金额\n2026-03-03,地铁,-4.00\n2026-03-03,地铁,-4.00\n2026-03-03,地铁,-4.00\n") << 2
+        << QStringList{"2|可能重复：与第 1 号帐目金额相同、日期相近|1"};
+    QTest::newRow("two days apart") << QList<BillEntry>{{"地铁", 4, "2026-03-01 23:59:59", "", "支出"}}
+                                    << QByteArray("日期,摘要,金额\n2026-03-03,地铁,-4.00\n") << 1 << QStringList{};
+    QTest::newRow("income is no expense") << QList<BillEntry>{{"退款", 4, "2026-03-03 08:00:00", "", "收入"}}
+                                          << QByteArray("日期,摘要,金额\n2026-03-03,地铁,-4.00\n") << 1 << QStringList{};
+    QTest::newRow("two coffees of one file") << QList<BillEntry>{}
+                                             << QByteArray("日期,摘要,金额\n2026-03-03,咖啡,-18.00\n2026-03-03,咖啡,-18.00\n")
+                                             << 2 << QStringList{};
+}
+
+void TstTransferRoundTrip::paymentSeenTwice()
+{
+    QFETCH(QList<BillEntry>, ledger);
+    QFETCH(QByteArray, bill);
+    QFETCH(int, added);
+    QFETCH(QStringList, possible);
+    TempWorkDir dir;
+    dir.createLedger();
+    writeEntries(dir.ledgerPath(), ledger);
+    const PreparedImport p = prepareImport(bill, dir.ledgerPath());
+    QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+    QCOMPARE(p.plan.toAdd.size(), added);
+    QStringList found;
+    for (const SkippedRow &s : p.plan.skipped)
+        if (s.possibleDuplicate)
+            found << QStringLiteral("%1|%2|%3").arg(s.line).arg(s.reason).arg(s.chosen ? 1 : 0);
+    QCOMPARE(found, possible);
+    QCOMPARE(p.plan.possible, possible.size());
+    // What the tool and the window add at first: the ticked ones too.
+    const ImportOutcome o = runImport(p, dir.ledgerPath(), {}, defaultChoice(p.plan));
+    QCOMPARE(o.added, added + int(possible.filter(QStringLiteral("|1")).size()));
+    QCOMPARE(ledgerEntries(dir.ledgerPath()).size(), ledger.size() + o.added);
 }
 
 QTEST_GUILESS_MAIN(TstTransferRoundTrip)

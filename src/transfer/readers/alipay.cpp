@@ -41,6 +41,7 @@ Bill readAlipay(RowCursor &reader)
     const int cStatus = columnOf(h, {u"交易状态"});
     const int cRemark = columnOf(h, {u"备注"});
     const int cOrder = columnOf(h, {u"交易订单号", u"交易号"});
+    const int cMethod = columnOf(h, {u"收/付款方式"});
     if (cTime < 0 || cAmount < 0 || cDir < 0) {
         bill.error = QString::fromUtf16(texts::kNoHeader)
                          .arg(formatName(BillFormat::Alipay), QStringLiteral("交易时间,交易分类,交易对方,…"));
@@ -65,7 +66,7 @@ Bill readAlipay(RowCursor &reader)
         // The older generation: the payment time when there was a payment.
         const QString time = !at(cPaid).isEmpty() ? at(cPaid) : at(cTime);
         rows.append({rec.line, time, at(cType), at(cParty), at(cGoods), at(cDir), at(cAmount), at(cStatus),
-                     at(cRemark), at(cOrder)});
+                     at(cRemark), at(cOrder), at(cMethod)});
     }
     addAppRows(bill, rows);
     return bill;

@@ -84,6 +84,10 @@ void addAppRow(Bill &bill, const AppRow &r)
         title = orEmpty(r.type).trimmed();
     row.entry = {title, std::fabs(*amount), ledgerDate(*date), orEmpty(r.counterparty).trimmed(),
                  expense ? QStringLiteral("支出") : QStringLiteral("收入")};
+    // Paid from a bank card: the bank's statement shows the same payment.
+    const QString method = orEmpty(r.method);
+    row.otherChannel = method.contains(u"银行") || method.contains(u"储蓄卡") || method.contains(u"信用卡")
+        || method.contains(u"借记卡");
     if (refund)
         row.note = t(texts::kNoteRefund);
     else if (expense && status.contains(u"退款"))
@@ -141,6 +145,17 @@ void addAppRows(Bill &bill, const QList<AppRow> &rows)
             bill.skipped.append({r.line, SkipKind::Offered, t(texts::kReasonRefundNoPayment), one.rows.front().entry});
         bill.skipped.append(one.skipped);
     }
+}
+
+bool namesPaymentApp(const QString &title, const QString &place)
+{
+    static const char16_t *const apps[] = {u"财付通", u"微信", u"支付宝", u"Tenpay", u"Alipay"};
+    for (const char16_t *a : apps) {
+        const QString app = QString::fromUtf16(a);
+        if (title.contains(app, Qt::CaseInsensitive) || place.contains(app, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 int columnOf(const QStringList &header, std::initializer_list<const char16_t *> names)

@@ -18,6 +18,7 @@ struct AppRow {
     QString status;       // 当前状态 / 交易状态
     QString remark;       // 备注
     QString order;        // 交易订单号 / 交易号; a refund carries its payment's, followed by "_…"
+    QString method;       // 支付方式 / 收/付款方式
 };
 
 // Adds `row` to `bill`: as an entry, or as a skipped row with its reason.
@@ -37,6 +38,10 @@ void addAppRow(Bill &bill, const AppRow &row);
 // income as above. A refund whose payment is not in the bill is offered,
 // not added: the ledger cannot tell whether that payment was ever recorded.
 void addAppRows(Bill &bill, const QList<AppRow> &rows);
+
+// Whether a row's texts name a payment app, as a bank's row does when the
+// money went through 财付通 or 支付宝.
+bool namesPaymentApp(const QString &title, const QString &place);
 
 // Columns of a header, found by name: the index of the first of `names`
 // present, or -1.

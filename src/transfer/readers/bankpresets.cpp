@@ -329,6 +329,7 @@ Bill readBankPreset(const BankPreset &p, RowCursor &rows)
         row.entry = {title, amount, ledgerDate(*date), place,
                      QString::fromUtf16(expense ? data::kKindExpense : data::kKindIncome)};
         row.note = note;
+        row.otherChannel = namesPaymentApp(title, place);
         const QString currency = value(cCur);
         if (!isYuan(currency)) {
             bill.skipped.append({rec.line, SkipKind::Offered, t(texts::kReasonForeignCurrency).arg(currency), row.entry});

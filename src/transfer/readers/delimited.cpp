@@ -1,4 +1,5 @@
 #include "delimited.h"
+#include "approw.h"
 #include "transfer/transfertexts.h"
 
 #include <QHash>
@@ -306,6 +307,7 @@ Bill readDelimited(const DelimitedTable &table, const ColumnMapping &m)
         row.entry = {title, std::fabs(*amount), ledgerDate(*date), at(m.place).trimmed(),
                      QString::fromUtf16(expense ? data::kKindExpense : data::kKindIncome)};
         row.note = note;
+        row.otherChannel = namesPaymentApp(row.entry.title, row.entry.place);
         bill.rows.append(row);
     }
     return bill;

@@ -164,7 +164,7 @@ void FrmImport::showCounts()
                            .arg(plan.toAdd.size() + chosen.size())
                            .arg(data::numberText(income), data::numberText(expense))
                            .arg(plan.duplicates)
-                           .arg(plan.skippedOther - chosen.size()));
+                           .arg(plan.skippedOther + plan.possible - chosen.size()));
 }
 
 void FrmImport::showMapping()

@@ -61,7 +61,9 @@ void SkippedModel::setRows(const QList<SkippedRow> &rows)
 {
     beginResetModel();
     rows_ = rows;
-    ticked_ = QList<bool>(rows.size(), false);
+    ticked_.clear();
+    for (const SkippedRow &r : rows)
+        ticked_.append(r.offered() && r.chosen);
     endResetModel();
 }
 
