@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,6 +132,16 @@ void FindBar::showFound(qsizetype rows, bool amountValid)
 {
     markAmount(!amountValid);
     found->setText(amountValid ? str(kFindFound).arg(rows) : str(kFindBadAmount));
+}
+
+void FindBar::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        emit closeRequested();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void FindBar::markAmount(bool bad)

@@ -43,6 +43,10 @@ signals:
     void kindChosen();
     void closeRequested();
 
+protected:
+    // Esc anywhere in the bar closes it (its fields leave Esc to the bar).
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void markAmount(bool bad);
 };

@@ -12,9 +12,9 @@
 namespace velmora::browser {
 namespace {
 
-std::function<void()> &checkpoint()
+std::function<void(const std::atomic<bool> &)> &checkpoint()
 {
-    static std::function<void()> hook;
+    static std::function<void(const std::atomic<bool> &)> hook;
     return hook;
 }
 
@@ -24,7 +24,7 @@ FindJob::FindJob(QObject *parent) : QObject(parent) {}
 
 FindJob::~FindJob() { cancel(); }
 
-void FindJob::setCheckpointForTests(std::function<void()> hook) { checkpoint() = std::move(hook); }
+void FindJob::setCheckpointForTests(std::function<void(const std::atomic<bool> &)> hook) { checkpoint() = std::move(hook); }
 
 void FindJob::cancel()
 {
@@ -52,11 +52,11 @@ void FindJob::start(const FlexGridStore &rows, const data::EntryFilter &filter, 
         const int count = store->rows();
         const int cols = std::max(store->cols(), data::kEntryColumnCount + 1);
         QVarLengthArray<QByteArrayView, 16> cells(cols);
-        const std::function<void()> hook = checkpoint();
+        const auto hook = checkpoint();
         for (int r = 1; r < count; ++r) {
             if ((r - 1) % kCheckRows == 0) {
                 if (hook)
-                    hook();
+                    hook(*flag);
                 if (flag->load(std::memory_order_relaxed))
                     return;
             }

@@ -45,8 +45,9 @@ public:
     bool running() const { return thread_.joinable(); }
 
     // For tests: runs on the search thread at every look at the cancel
-    // flag, before it (the first look comes before the first row).
-    static void setCheckpointForTests(std::function<void()> hook);
+    // flag, before it (the first look comes before the first row), and is
+    // given the flag.
+    static void setCheckpointForTests(std::function<void(const std::atomic<bool> &)> hook);
 
 private:
     void finish(quint64 generation, FindResult result);

@@ -45,6 +45,8 @@ public:
     // its first and last day) or the all-entries view, narrowed by every
     // part of the filter.
     void showFiltered(const data::EntryFilter &filter);
+    // A search waits for the typing pause or is running.
+    bool findPending() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -16,7 +16,6 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QTimer>
 
 namespace velmora {
@@ -44,8 +43,6 @@ void FrmBooks::createFindBar()
     find->setObjectName(QStringLiteral("actFind"));
     connect(find, &QAction::triggered, this, [this] { showFindBar(); });
 
-    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), findBar_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, [this] { closeFindBar(); });
     connect(findBar_, &FindBar::closeRequested, this, [this] { closeFindBar(); });
     // A keystroke ends the search still running at once; the next starts
     // after the pause.
@@ -83,6 +80,8 @@ void FrmBooks::closeFindBar()
     if (hadFocus)
         MSHFlexGrid1->setFocus(Qt::OtherFocusReason);
 }
+
+bool FrmBooks::findPending() const { return findTimer_->isActive() || findJob_->running(); }
 
 void FrmBooks::viewShown()
 {
