@@ -35,6 +35,7 @@ void FrmBooks::createFindBar()
     findBar_->hide();
     findJob_ = new FindJob(this);
     findTimer_ = new QTimer(this);
+    findTimer_->setObjectName(QStringLiteral("findPause"));
     findTimer_->setSingleShot(true);
     findTimer_->setInterval(kTypingPauseMs);
 
