@@ -82,7 +82,11 @@ FrmBooks::~FrmBooks()
 
 QList<QWidget *> FrmBooks::tabOrder() const
 {
-    return {MSHFlexGrid1, Command2, Command1, DTPicker1, DTPicker2, Command3, Command4};
+    QList<QWidget *> order{MSHFlexGrid1, Command2, Command1, DTPicker1, DTPicker2, Command3, Command4};
+    // The find bar's fields come last; while it is closed Tab passes them by.
+    if (findBar_)
+        order << findBar_->text << findBar_->kind << findBar_->amount << findBar_->close;
+    return order;
 }
 
 QSize FrmBooks::sizeHint() const { return twipsToPx(kClientWidth, kClientHeight); }

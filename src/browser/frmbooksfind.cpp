@@ -7,6 +7,7 @@
 #include "findbar.h"
 #include "findjob.h"
 #include "platform/unhandlederror.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/datepicker.h"
 #include "platform/widgets/flexgrid.h"
 
@@ -33,6 +34,7 @@ void FrmBooks::createFindBar()
 {
     findBar_ = new FindBar(this);
     findBar_->hide();
+    chainTabOrder(tabOrder());
     findJob_ = new FindJob(this);
     findTimer_ = new QTimer(this);
     findTimer_->setObjectName(QStringLiteral("findPause"));

@@ -322,6 +322,12 @@ void TstBooksFind::ctrlFAndMenu()
     QCOMPARE(f.edit("txtFind")->accessibleName(), QString("查找"));
     QCOMPARE(f.edit("txtFindAmount")->accessibleName(), QString("金额"));
     QCOMPARE(f.kindBox()->accessibleName(), QString("状态"));
+    // Tab runs through the bar's fields in their order.
+    QTest::keyClick(f.edit("txtFind"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.kindBox()));
+    QTest::keyClick(f.kindBox(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.edit("txtFindAmount")));
+    f.edit("txtFind")->setFocus();
 
     // An open browser keeps its view; Ctrl+F from anywhere in the window
     // comes back to the bar.
