@@ -113,6 +113,8 @@ private slots:
     void filteredFromElsewhere();
     void matcher_data();
     void matcher();
+    void entryMatch_data();
+    void entryMatch();
 };
 
 void TstBooksFind::find_data()
@@ -475,6 +477,49 @@ void TstBooksFind::matcher()
     QCOMPARE(q.valid, valid);
     QCOMPARE(q.min.value_or(-1), min);
     QCOMPARE(q.max.value_or(-1), max);
+}
+
+void TstBooksFind::entryMatch_data()
+{
+    QTest::addColumn<QString>("field"); // what the filter sets: text, from, to, place, title, amount
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("cell");  // the title, place, date or amount the entry holds
+    QTest::addColumn<bool>("match");
+    QTest::newRow("text, full-width capitals") << "text" << "xyz" << QString::fromUtf16(u"ＸＹＺ") << true;
+    QTest::newRow("text, full-width punctuation stays") << "text" << "%" << QString::fromUtf16(u"％") << false;
+    QTest::newRow("text, NUL in the cell") << "text" << "ab" << QString("a") + QChar(0) + "b" << false;
+    QTest::newRow("from, the instant itself") << "from" << "2026-12-13 00:00:00" << "2026-12-13 00:00:00" << true;
+    QTest::newRow("to, the instant itself") << "to" << "2026-12-13 00:00:00" << "2026-12-13 00:00:00" << false;
+    QTest::newRow("to, a second before") << "to" << "2026-12-13 00:00:00" << "2026-12-12 23:59:59" << true;
+    QTest::newRow("place, ideographic blank and case") << "place" << "Apple" << QString::fromUtf16(u"\u3000apple\t") << true;
+    QTest::newRow("place, a part is not the group") << "place" << "Apple" << "Apple Store" << false;
+    QTest::newRow("title, full-width stays apart") << "title" << "abc" << QString::fromUtf16(u"ＡＢＣ") << false;
+    QTest::newRow("amount, negative stored") << "amount" << "5" << "-5" << true;
+    QTest::newRow("amount, no number") << "amount" << "0" << "" << false;
+}
+
+void TstBooksFind::entryMatch()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, cell);
+    QFETCH(bool, match);
+    data::EntryFilter f;
+    if (field == "text")
+        f.text = value;
+    else if (field == "from")
+        f.from = value;
+    else if (field == "to")
+        f.to = value;
+    else if (field == "amount")
+        f.amountMin = f.amountMax = value.toDouble();
+    else {
+        f.groupBy = field == "place" ? data::EntryGroupBy::Place : data::EntryGroupBy::Title;
+        f.group = value;
+    }
+    const QByteArray c = cell.toUtf8();
+    data::EntryMatcher m(f);
+    QCOMPARE(m.matches({c, field == "amount" ? QByteArrayView(c) : QByteArrayView("1"), c, c, "收入"}), match);
 }
 
 QTEST_MAIN(TstBooksFind)
