@@ -43,8 +43,11 @@ public:
     // bar open and showing the filter: the debts view when it asks for
     // debts alone, else the date-range view over its range (the pickers on
     // its first and last day) or the all-entries view, narrowed by every
-    // part of the filter.
-    void showFiltered(const data::EntryFilter &filter);
+    // part of the filter. Invokable by name, so a window that cannot see
+    // this class (the statistics window) calls it through the form
+    // registry: QMetaObject::invokeMethod(form, "showFiltered",
+    // Q_ARG(velmora::data::EntryFilter, filter)).
+    Q_INVOKABLE void showFiltered(const velmora::data::EntryFilter &filter);
     // A search waits for the typing pause or is running.
     bool findPending() const;
 

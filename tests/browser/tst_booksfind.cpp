@@ -432,14 +432,15 @@ void TstBooksFind::filteredFromElsewhere()
     QFETCH(QStringList, ids);
     QFETCH(QString, scope);
     FindFixture f;
-    FrmBooks *b = f.open();
+    QWidget *b = f.open();
     data::EntryFilter filter;
     filter.from = from;
     filter.to = to;
     filter.groupBy = data::EntryGroupBy(groupBy);
     filter.group = group;
     filter.kinds = kinds;
-    b->showFiltered(filter);
+    // As the statistics window calls it, knowing the form by its name only.
+    QVERIFY(QMetaObject::invokeMethod(b, "showFiltered", Q_ARG(velmora::data::EntryFilter, filter)));
     QVERIFY(f.settled());
     QCOMPARE(b->windowTitle(), caption);
     QVERIFY(f.bar()->isVisible());
