@@ -235,6 +235,19 @@ int main(int argc, char **argv)
     }
     ok &= save(main, out, "browser.png");
 
+    // The find bar, opened from 编辑 → 查找…, narrowing the rows to a word.
+    main->findChild<QAction *>(QStringLiteral("mnuFind"))->trigger();
+    settle();
+    if (auto *find = control<QLineEdit>(kFrmBooks, "txtFind")) {
+        for (QChar c : QStringLiteral("超市"))
+            QTest::sendKeyEvent(QTest::Click, find, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::qWait(400);
+        settle();
+        ok &= save(main, out, "browser-find.png");
+        QTest::keyClick(find, Qt::Key_Escape);
+        settle();
+    }
+
     // An expense opened from the grid by a double-click: the editor in
     // modifying mode.
     auto *grid = control<FlexGrid>(kFrmBooks, "MSHFlexGrid1");
