@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QHeaderView>
 #include <QTest>
 
 using namespace velmora;
@@ -80,6 +81,7 @@ private slots:
     void qifDayMonthFlip();
     void offeredRefundTickedIn();
     void decimalCommaShownAndFlipped();
+    void previewFillsTheWindow();
     void cancelWritesNothing();
     void closingWhileImportingWritesNothing();
     void bigBillReadOffTheWindow();
@@ -308,6 +310,20 @@ void TstFrmImport::decimalCommaShownAndFlipped()
     QCOMPARE(rowsOf(f->grdEntries), QStringList{});
     QCOMPARE(rowsOf(f->grdSkipped), (QStringList{"2|无法识别的金额“-12,50”", "3|无法识别的金额“2.500,00”"}));
     QCOMPARE(f->cboDecimal->accessibleName(), QStringLiteral("金额的小数点"));
+}
+
+// The entries to add take the window's spare height: at its first size a
+// bank statement with its column mapping still shows a dozen rows.
+void TstFrmImport::previewFillsTheWindow()
+{
+    FrmImport *f = openBill(fixturePath("bank_semicolon.csv"));
+    QVERIFY(f->fraMapping->isVisibleTo(f));
+    QTest::qWait(50);
+    const int rowHeight = f->grdEntries->verticalHeader()->defaultSectionSize();
+    const int shown = f->grdEntries->viewport()->height() / rowHeight;
+    qInfo("window %dx%d, entries %d px, %d rows of %d px; skipped %d px", f->width(), f->height(),
+          f->grdEntries->viewport()->height(), shown, rowHeight, f->grdSkipped->height());
+    QVERIFY2(shown >= 12, qPrintable(QStringLiteral("%1 rows show").arg(shown)));
 }
 
 void TstFrmImport::cancelWritesNothing()

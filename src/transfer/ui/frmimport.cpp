@@ -80,6 +80,7 @@ FrmImport::FrmImport()
 
     lblCounts = new QLabel(this);
     lblCounts->setObjectName(QStringLiteral("lblCounts"));
+    lblCounts->setWordWrap(true);
     barProgress = new QProgressBar(this);
     barProgress->setObjectName(QStringLiteral("barProgress"));
     barProgress->setAccessibleName(QStringLiteral("进度"));
@@ -95,17 +96,29 @@ FrmImport::FrmImport()
 
     auto *lists = new QVBoxLayout;
     lists->addWidget(lblEntries);
-    lists->addWidget(grdEntries, 3);
+    lists->addWidget(grdEntries, 5);
     lists->addWidget(lblSkipped);
     lists->addWidget(grdSkipped, 1);
 
+    // What was recognised, and the mapping, stand in a column beside the
+    // lists, so that the entries to add take the window's spare height.
+    auto *side = new QWidget(this);
+    side->setObjectName(QStringLiteral("sidePanel"));
+    side->setMaximumWidth(300);
+    auto *sideColumn = new QVBoxLayout(side);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    sideColumn->addWidget(lblSummary);
+    sideColumn->addWidget(fraMapping);
+    sideColumn->addWidget(fraQif);
+    sideColumn->addStretch(1);
+    sideColumn->addWidget(lblCounts);
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(side);
+    middle->addLayout(lists, 1);
+
     auto *top = new QVBoxLayout(this);
     top->addWidget(lblFormat);
-    top->addWidget(lblSummary);
-    top->addWidget(fraMapping);
-    top->addWidget(fraQif);
-    top->addLayout(lists, 1);
-    top->addWidget(lblCounts);
+    top->addLayout(middle, 1);
     top->addLayout(buttons);
 
     connect(cmdImport, &QPushButton::clicked, this, [this] { cmdImport_Click(); });
@@ -136,23 +149,16 @@ void FrmImport::buildMapping()
     lblReadings->setObjectName(QStringLiteral("lblReadings"));
     lblReadings->setWordWrap(true);
 
-    auto *left = new QFormLayout;
-    auto *right = new QFormLayout;
-    left->addRow(cboDate->accessibleName() + u'：', cboDate);
-    left->addRow(cboDateOrder->accessibleName() + u'：', cboDateOrder);
-    left->addRow(cboDecimal->accessibleName() + u'：', cboDecimal);
-    left->addRow(cboTitle->accessibleName() + u'：', cboTitle);
-    left->addRow(cboPlace->accessibleName() + u'：', cboPlace);
-    right->addRow(cboSign->accessibleName() + u'：', cboSign);
-    right->addRow(cboAmount->accessibleName() + u'：', cboAmount);
-    right->addRow(cboIncome->accessibleName() + u'：', cboIncome);
-    right->addRow(cboExpense->accessibleName() + u'：', cboExpense);
-    right->addRow(cboKind->accessibleName() + u'：', cboKind);
+    auto *form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    for (QComboBox *c : {cboDate, cboDateOrder, cboDecimal, cboSign, cboAmount, cboIncome, cboExpense, cboKind, cboTitle,
+                         cboPlace}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(8);
+        form->addRow(c->accessibleName() + u'：', c);
+    }
     auto *column = new QVBoxLayout(fraMapping);
-    auto *row = new QHBoxLayout;
-    row->addLayout(left, 1);
-    row->addLayout(right, 1);
-    column->addLayout(row);
+    column->addLayout(form);
     column->addWidget(lblReadings);
 
     for (QComboBox *c : {cboDate, cboAmount, cboIncome, cboExpense, cboTitle, cboPlace, cboKind, cboSign})
