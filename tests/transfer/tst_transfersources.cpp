@@ -143,6 +143,7 @@ private slots:
     void badWorkbook_data();
     void badWorkbook();
     void xls();
+    void xlsPassword();
     void xlsDamaged();
     void fileKinds_data();
     void fileKinds();
@@ -382,6 +383,16 @@ void TstTransferSources::xls()
     QCOMPARE(r.table.cells(6), QStringList({"2025-03-03 09:30:15", "2025-03-03 00:00:00", "7"}));
     QCOMPARE(r.table.line(7), 8);
     QCOMPARE(r.table.cells(7), QStringList{QStringLiteral("以上数据仅供参考，具体以账务记录为准。")});
+}
+
+// FreeXL tells a workbook with an opening password; its cells are not read.
+void TstTransferSources::xlsPassword()
+{
+    const QByteArray bytes = fixture(QStringLiteral("ccb-password.xls"));
+    QCOMPARE(detectFileKind(bytes), FileKind::Xls);
+    const WorkbookResult r = readXls(bytes);
+    QCOMPARE(r.error, kPasswordText);
+    QCOMPARE(r.table.rowCount(), 0);
 }
 
 void TstTransferSources::xlsDamaged()
