@@ -8,6 +8,7 @@
 
 #include "data/numbertext.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 
 namespace velmora::transfer {
@@ -90,7 +91,12 @@ public:
 
     QString read(const QByteArray &bytes, const QString &part)
     {
-        QXmlStreamReader xml(bytes);
+        // Through a device the reader decodes a few kilobytes at a time;
+        // handed the array it would hold the whole part again as UTF-16.
+        QBuffer device;
+        device.setData(bytes);
+        device.open(QIODevice::ReadOnly);
+        QXmlStreamReader xml(&device);
         while (!xml.atEnd() && error_.isEmpty()) {
             const auto token = xml.readNext();
             if (token == QXmlStreamReader::StartElement && xml.name() == u"row")

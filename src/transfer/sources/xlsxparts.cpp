@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDir>
 #include <QHash>
+#include <QBuffer>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <cstdio>
@@ -137,7 +138,9 @@ QString readSharedStrings(const MemoryZip &zip, const QString &part, qint64 &bud
     const QString error = readPart(zip, part, budget, bytes);
     if (!error.isEmpty() || bytes.isEmpty())
         return error;
-    QXmlStreamReader xml(bytes);
+    QBuffer device(&bytes); // read a few kilobytes at a time, as the sheets are
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&device);
     bool inItem = false;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
