@@ -1,6 +1,8 @@
 #include "sourcefixture.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTest>
 #include <memory>
 #include <zip.h>
 
@@ -137,6 +139,69 @@ QByteArray xlsxOf(const QList<QStringList> &rows, const QSet<int> &numberColumns
     XlsxBook book;
     book.sheets.append({QStringLiteral("Sheet1"), sheetRows(rows, book.sharedStrings, numberColumns)});
     return makeXlsx(book);
+}
+
+QStringList trimmed(QStringList cells)
+{
+    while (!cells.isEmpty() && cells.last().isEmpty())
+        cells.removeLast();
+    return cells;
+}
+
+QList<QStringList> wechatRows(bool layout2026)
+{
+    const auto amount = [&](const char *plain) {
+        return layout2026 ? QString::fromLatin1(plain) : QStringLiteral("¥") + QString::fromLatin1(plain);
+    };
+    QList<QStringList> rows{
+        {QStringLiteral("微信支付账单明细")},
+        {QStringLiteral("微信昵称：[小维]")},
+        {QStringLiteral("起始时间：[2026-03-01 00:00:00] 终止时间：[2026-03-31 23:59:59]")},
+        {QStringLiteral("导出类型：[全部]")},
+        {QStringLiteral("导出时间：[2026-04-01 10:00:00]")},
+        {},
+        {QStringLiteral("共3笔记录")},
+        {QStringLiteral("收入：1笔 20.00元")},
+        {QStringLiteral("支出：2笔 127.16元")},
+        {QStringLiteral("注：")},
+        {QStringLiteral("1. 充值/提现/理财通购买/零钱通存取/信用卡还款等交易，将计入中性交易")},
+        {QStringLiteral("2. 本明细仅展示当前账单中的交易，不包括已删除的记录")},
+        {QStringLiteral("3. 本明细仅供个人对账使用")},
+    };
+    if (layout2026)
+        rows.append({QStringLiteral("4. 本账单中所有时间均为UTC+08:00时间")});
+    rows.append(QStringList());
+    rows.append(QStringList{QStringLiteral("----------------------微信支付账单明细列表--------------------")});
+    rows.append(QStringLiteral("交易时间,交易类型,交易对方,商品,收/支,金额(元),支付方式,当前状态,交易单号,商户单号,备注")
+                    .split(u','));
+    rows.append({QStringLiteral("2026-03-01 08:15:02"), QStringLiteral("商户消费"), QStringLiteral("瑞幸咖啡"),
+                 QStringLiteral("生椰拿铁"), QStringLiteral("支出"), amount("28.16"), QStringLiteral("零钱"),
+                 QStringLiteral("支付成功"), QStringLiteral("4200001234"), QStringLiteral("10001"), QStringLiteral("/")});
+    rows.append({QStringLiteral("2026-03-02 12:00:00"), QStringLiteral("转账"), QStringLiteral("张三"),
+                 QStringLiteral("/"), QStringLiteral("收入"), amount(layout2026 ? "20" : "20.00"),
+                 QStringLiteral("/"), QStringLiteral("已存入零钱"), QStringLiteral("1000050001"), QStringLiteral("/"),
+                 QStringLiteral("/")});
+    rows.append({QStringLiteral("2026-03-04 18:20:11"), QStringLiteral("商户消费"), QStringLiteral("京东"),
+                 QStringLiteral("耳机"), QStringLiteral("支出"), amount(layout2026 ? "99" : "99.00"),
+                 QStringLiteral("招商银行(1234)"), QStringLiteral("支付成功"), QStringLiteral("4200002222"),
+                 QStringLiteral("20260304"), QStringLiteral("/")});
+    return rows;
+}
+
+QByteArray randomBytes(qsizetype n)
+{
+    QByteArray bytes(n, Qt::Uninitialized);
+    QRandomGenerator gen(42);
+    gen.fillRange(reinterpret_cast<quint32 *>(bytes.data()), n / 4);
+    return bytes;
+}
+
+void requireAes()
+{
+    QVERIFY2(zip_encryption_method_supported(ZIP_EM_AES_256, 0),
+             "libzip cannot decrypt WinZip AES-256: it was built without a crypto library, so the password-protected "
+             "bills of Alipay cannot be read. Install a libzip built with GnuTLS or OpenSSL (Debian: libzip4).");
+    QVERIFY2(zip_encryption_method_supported(ZIP_EM_AES_256, 1), "libzip cannot write AES-256 for the fixtures");
 }
 
 } // namespace velmora::test

@@ -42,6 +42,21 @@ QByteArray makeXlsx(const XlsxBook &book);
 QByteArray sheetRows(const QList<QStringList> &rows, QList<QByteArray> &strings,
                      const QSet<int> &numberColumns = {});
 
+// A WeChat Pay bill as its workbook holds it: 2025 with "¥" amounts as
+// text, 2026 with one more note line ("4. 本账单中所有时间均为UTC+08:00时间")
+// and the amounts (column 5) meant to be stored as numbers.
+QList<QStringList> wechatRows(bool layout2026);
+
+// The row without its trailing empty cells.
+QStringList trimmed(QStringList cells);
+
+// `n` bytes that do not compress, the same on every run.
+QByteArray randomBytes(qsizetype n);
+
+// Fails the test unless libzip can decrypt (and, for the fixtures, write)
+// WinZip AES: without it Alipay's archives cannot be read.
+void requireAes();
+
 // One sheet of `rows` as a whole workbook.
 QByteArray xlsxOf(const QList<QStringList> &rows, const QSet<int> &numberColumns = {});
 

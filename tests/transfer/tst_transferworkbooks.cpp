@@ -1,7 +1,7 @@
-// The sources the bill readers read: .xlsx and .xls workbooks as tables of
-// cells, bill archives with and without passwords, and the kinds of file
-// told apart. Every workbook and archive is built here with libzip, in the
-// shapes the bills arrive in; the .xls is made by fixtures/make-xls.sh.
+// Workbooks as the bill readers get them: .xlsx read as a stream, .xls
+// through FreeXL from a memory file, cells as stored; and the kinds of file
+// told apart. Every .xlsx is built here with libzip in the shapes the bills
+// arrive in; the .xls fixtures are made by fixtures/make-xls.sh.
 #include "sourcefixture.h"
 #include "transferfixture.h"
 
@@ -9,71 +9,18 @@
 #include "transfer/sources/filekind.h"
 #include "transfer/sources/workbook.h"
 
-#include <QRandomGenerator>
-#include <QStringEncoder>
 #include <QTest>
-#include <zip.h>
 
 using namespace velmora::transfer;
 using namespace velmora::test;
 
 Q_DECLARE_METATYPE(velmora::transfer::FileKind)
-Q_DECLARE_METATYPE(velmora::test::ZipCipher)
 
 namespace {
 
 const QString kPasswordText = QStringLiteral("这个 Excel 文件设置了打开密码，请在 Excel 中取消密码并另存后再导入。");
 const QString kPdfText =
     QStringLiteral("这是 PDF 文件，不能直接导入。请在银行 App 或网银中导出 Excel 或 CSV 格式的明细后再导入。");
-
-QStringList trimmed(QStringList cells)
-{
-    while (!cells.isEmpty() && cells.last().isEmpty())
-        cells.removeLast();
-    return cells;
-}
-
-// A WeChat Pay bill as its workbook holds it: 2025 with "¥" amounts as
-// text, 2026 with one more note line and the amounts stored as numbers.
-QList<QStringList> wechatRows(bool layout2026)
-{
-    const auto amount = [&](const char *plain) {
-        return layout2026 ? QString::fromLatin1(plain) : QStringLiteral("¥") + QString::fromLatin1(plain);
-    };
-    QList<QStringList> rows{
-        {QStringLiteral("微信支付账单明细")},
-        {QStringLiteral("微信昵称：[小维]")},
-        {QStringLiteral("起始时间：[2026-03-01 00:00:00] 终止时间：[2026-03-31 23:59:59]")},
-        {QStringLiteral("导出类型：[全部]")},
-        {QStringLiteral("导出时间：[2026-04-01 10:00:00]")},
-        {},
-        {QStringLiteral("共3笔记录")},
-        {QStringLiteral("收入：1笔 20.00元")},
-        {QStringLiteral("支出：2笔 127.16元")},
-        {QStringLiteral("注：")},
-        {QStringLiteral("1. 充值/提现/理财通购买/零钱通存取/信用卡还款等交易，将计入中性交易")},
-        {QStringLiteral("2. 本明细仅展示当前账单中的交易，不包括已删除的记录")},
-        {QStringLiteral("3. 本明细仅供个人对账使用")},
-    };
-    if (layout2026)
-        rows.append({QStringLiteral("4. 本账单中所有时间均为UTC+08:00时间")});
-    rows.append(QStringList());
-    rows.append(QStringList{QStringLiteral("----------------------微信支付账单明细列表--------------------")});
-    rows.append(QStringLiteral("交易时间,交易类型,交易对方,商品,收/支,金额(元),支付方式,当前状态,交易单号,商户单号,备注")
-                    .split(u','));
-    rows.append({QStringLiteral("2026-03-01 08:15:02"), QStringLiteral("商户消费"), QStringLiteral("瑞幸咖啡"),
-                 QStringLiteral("生椰拿铁"), QStringLiteral("支出"), amount("28.16"), QStringLiteral("零钱"),
-                 QStringLiteral("支付成功"), QStringLiteral("4200001234"), QStringLiteral("10001"), QStringLiteral("/")});
-    rows.append({QStringLiteral("2026-03-02 12:00:00"), QStringLiteral("转账"), QStringLiteral("张三"),
-                 QStringLiteral("/"), QStringLiteral("收入"), amount(layout2026 ? "20" : "20.00"),
-                 QStringLiteral("/"), QStringLiteral("已存入零钱"), QStringLiteral("1000050001"), QStringLiteral("/"),
-                 QStringLiteral("/")});
-    rows.append({QStringLiteral("2026-03-04 18:20:11"), QStringLiteral("商户消费"), QStringLiteral("京东"),
-                 QStringLiteral("耳机"), QStringLiteral("支出"), amount(layout2026 ? "99" : "99.00"),
-                 QStringLiteral("招商银行(1234)"), QStringLiteral("支付成功"), QStringLiteral("4200002222"),
-                 QStringLiteral("20260304"), QStringLiteral("/")});
-    return rows;
-}
 
 // A compound file's header and one directory sector naming `streams`.
 QByteArray compoundFile(const QList<QString> &streams)
@@ -112,14 +59,6 @@ QByteArray oneCellBook(const QByteArray &cellXml, bool date1904)
     return makeXlsx(book);
 }
 
-QByteArray randomBytes(qsizetype n)
-{
-    QByteArray bytes(n, Qt::Uninitialized);
-    QRandomGenerator gen(42);
-    gen.fillRange(reinterpret_cast<quint32 *>(bytes.data()), n / 4);
-    return bytes;
-}
-
 bool hasRowWith(const Table &t, const QString &text)
 {
     for (int r = 0; r < t.rowCount(); ++r)
@@ -130,7 +69,7 @@ bool hasRowWith(const Table &t, const QString &text)
 
 } // namespace
 
-class TstTransferSources : public QObject {
+class TstTransferWorkbooks : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -147,23 +86,14 @@ private slots:
     void xlsDamaged();
     void fileKinds_data();
     void fileKinds();
-    void archiveListing();
-    void passwords_data();
-    void passwords();
-    void workbookInsideArchive();
-    void badArchive_data();
-    void badArchive();
 };
 
-void TstTransferSources::initTestCase()
+void TstTransferWorkbooks::initTestCase()
 {
-    QVERIFY2(zip_encryption_method_supported(ZIP_EM_AES_256, 0),
-             "libzip cannot decrypt WinZip AES-256: it was built without a crypto library, so the password-protected "
-             "bills of Alipay cannot be read. Install a libzip built with GnuTLS or OpenSSL (Debian: libzip4).");
-    QVERIFY2(zip_encryption_method_supported(ZIP_EM_AES_256, 1), "libzip cannot write AES-256 for the fixtures");
+    requireAes();
 }
 
-void TstTransferSources::wechatWorkbook_data()
+void TstTransferWorkbooks::wechatWorkbook_data()
 {
     QTest::addColumn<bool>("layout2026");
     QTest::addColumn<bool>("columnNames");
@@ -175,7 +105,7 @@ void TstTransferSources::wechatWorkbook_data()
 
 // Every row of the bill comes out as the same texts its CSV holds, on the
 // sheet's row number.
-void TstTransferSources::wechatWorkbook()
+void TstTransferWorkbooks::wechatWorkbook()
 {
     QFETCH(bool, layout2026);
     QFETCH(bool, columnNames);
@@ -197,7 +127,7 @@ void TstTransferSources::wechatWorkbook()
     }
 }
 
-void TstTransferSources::cells_data()
+void TstTransferWorkbooks::cells_data()
 {
     QTest::addColumn<QByteArray>("cell");
     QTest::addColumn<bool>("date1904");
@@ -241,7 +171,7 @@ void TstTransferSources::cells_data()
     add("ISO date cell", "<c r=\"A1\" t=\"d\"><v>2025-01-21T08:09:10Z</v></c>", "2025-01-21 08:09:10");
 }
 
-void TstTransferSources::cells()
+void TstTransferWorkbooks::cells()
 {
     QFETCH(QByteArray, cell);
     QFETCH(bool, date1904);
@@ -255,7 +185,7 @@ void TstTransferSources::cells()
 
 // Cells land in the columns their references name, rows on their row
 // numbers; rows and cells without references follow the one before.
-void TstTransferSources::cellPlacement()
+void TstTransferWorkbooks::cellPlacement()
 {
     XlsxBook book;
     book.sheets.append({QStringLiteral("明细"),
@@ -279,7 +209,7 @@ void TstTransferSources::cellPlacement()
 }
 
 // The first sheet a reader recognises, else the first sheet.
-void TstTransferSources::sheetChoice()
+void TstTransferWorkbooks::sheetChoice()
 {
     XlsxBook book;
     book.sheets.append({QStringLiteral("说明"), sheetRows({{QStringLiteral("本文件由网上银行导出")}}, book.sharedStrings)});
@@ -299,7 +229,7 @@ void TstTransferSources::sheetChoice()
     QCOMPARE(readXlsx(bytes).table.sheet, QStringLiteral("说明"));
 }
 
-void TstTransferSources::badWorkbook_data()
+void TstTransferWorkbooks::badWorkbook_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("fragment");
@@ -344,7 +274,7 @@ void TstTransferSources::badWorkbook_data()
     QTest::newRow("not a zip") << QByteArray("PK\x03\x04garbage") << QStringLiteral("压缩包不完整或已损坏");
 }
 
-void TstTransferSources::badWorkbook()
+void TstTransferWorkbooks::badWorkbook()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, fragment);
@@ -356,7 +286,7 @@ void TstTransferSources::badWorkbook()
 // A 建设银行 statement made by LibreOffice: Chinese text, numbers as the
 // program writes them, dates and times of date cells, the sheet's row
 // numbers; read through a memory file.
-void TstTransferSources::xls()
+void TstTransferWorkbooks::xls()
 {
     const QByteArray bytes = fixture(QStringLiteral("ccb.xls"));
     QCOMPARE(detectFileKind(bytes), FileKind::Xls);
@@ -386,7 +316,7 @@ void TstTransferSources::xls()
 }
 
 // FreeXL tells a workbook with an opening password; its cells are not read.
-void TstTransferSources::xlsPassword()
+void TstTransferWorkbooks::xlsPassword()
 {
     const QByteArray bytes = fixture(QStringLiteral("ccb-password.xls"));
     QCOMPARE(detectFileKind(bytes), FileKind::Xls);
@@ -395,7 +325,7 @@ void TstTransferSources::xlsPassword()
     QCOMPARE(r.table.rowCount(), 0);
 }
 
-void TstTransferSources::xlsDamaged()
+void TstTransferWorkbooks::xlsDamaged()
 {
     const QByteArray bytes = fixture(QStringLiteral("ccb.xls"));
     for (const QByteArray &bad : {bytes.left(1024), bytes.left(bytes.size() / 2), QByteArray("not a workbook"),
@@ -406,7 +336,7 @@ void TstTransferSources::xlsDamaged()
     }
 }
 
-void TstTransferSources::fileKinds_data()
+void TstTransferWorkbooks::fileKinds_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<FileKind>("kind");
@@ -428,7 +358,7 @@ void TstTransferSources::fileKinds_data()
     QTest::newRow("PDF") << QByteArray("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj") << FileKind::Pdf << kPdfText;
 }
 
-void TstTransferSources::fileKinds()
+void TstTransferWorkbooks::fileKinds()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(FileKind, kind);
@@ -437,135 +367,5 @@ void TstTransferSources::fileKinds()
     QCOMPARE(refusalText(kind), refusal);
 }
 
-void TstTransferSources::archiveListing()
-{
-    QStringEncoder gbk("GB18030");
-    const QByteArray gbkName = gbk.encode(QStringLiteral("支付宝交易明细(20260101-20260131).csv"));
-    QVERIFY(QString::fromUtf8(gbkName).toUtf8() != gbkName); // stored without the UTF-8 flag
-    const QByteArray zip = makeZip({{"微信支付账单(20260301-20260331).xlsx", "x"},
-                                    {"说明.pdf", "x"},
-                                    {"明细/", ""},
-                                    {"__MACOSX/._bill.csv", "x"},
-                                    {"明细/Bank.CSV", "x"},
-                                    {gbkName, "x"},
-                                    {"a.qif", "x"},
-                                    {"b.TXT", "x"},
-                                    {"c.xls", "x"},
-                                    {"d.csv.bak", "x"}},
-                                   ZipCipher::Traditional, "123456");
-    const ArchiveListing l = listArchive(zip);
-    QVERIFY2(l.error.isEmpty(), qPrintable(l.error));
-    QStringList names;
-    for (const ArchiveMember &m : l.bills) {
-        names << m.name;
-        QVERIFY(m.encrypted);
-    }
-    QCOMPARE(names, QStringList({QStringLiteral("微信支付账单(20260301-20260331).xlsx"), QStringLiteral("明细/Bank.CSV"),
-                                 QStringLiteral("支付宝交易明细(20260101-20260131).csv"), "a.qif", "b.TXT", "c.xls"}));
-    const MemberBytes m = readArchiveMember(zip, QStringLiteral("支付宝交易明细(20260101-20260131).csv"), "123456");
-    QCOMPARE(m.status, MemberStatus::Ok);
-    QCOMPARE(m.bytes, QByteArray("x"));
-    QVERIFY(!listArchive(makeZip({{"a.csv", "x"}})).bills.first().encrypted);
-}
-
-void TstTransferSources::passwords_data()
-{
-    QTest::addColumn<ZipCipher>("cipher");
-    QTest::addColumn<bool>("stored");
-    QTest::newRow("AES-256, deflated") << ZipCipher::Aes256 << false;
-    QTest::newRow("AES-256, stored") << ZipCipher::Aes256 << true;
-    QTest::newRow("traditional, deflated") << ZipCipher::Traditional << false;
-    QTest::newRow("traditional, stored") << ZipCipher::Traditional << true;
-}
-
-// No password asks for one; every wrong password is wrong, also the one in
-// 256 that passes the traditional cipher's one-byte check and fails only
-// on the CRC; the right one gives the bill.
-void TstTransferSources::passwords()
-{
-    QFETCH(ZipCipher, cipher);
-    QFETCH(bool, stored);
-    QByteArray bill = fixture(QStringLiteral("wechat.csv"));
-    bill += randomBytes(4096).toBase64();
-    const QString name = QStringLiteral("微信支付账单(20260301-20260331).csv");
-    const QByteArray zip = makeZip({{name.toUtf8(), bill, stored}}, cipher, "支付宝123");
-
-    QCOMPARE(readArchiveMember(zip, name).status, MemberStatus::NeedPassword);
-    for (int i = 0; i < 600; ++i) {
-        const MemberBytes m = readArchiveMember(zip, name, "wrong" + QByteArray::number(i));
-        QVERIFY2(m.status == MemberStatus::WrongPassword, qPrintable(QStringLiteral("password %1: %2").arg(i).arg(m.error)));
-        QVERIFY(m.bytes.isEmpty());
-    }
-    const MemberBytes m = readArchiveMember(zip, name, QByteArray("支付宝123"));
-    QCOMPARE(m.status, MemberStatus::Ok);
-    QCOMPARE(m.bytes, bill);
-}
-
-// A workbook in an AES archive, read from memory, as the readers get it.
-void TstTransferSources::workbookInsideArchive()
-{
-    const QList<QStringList> rows = wechatRows(true);
-    const QByteArray zip = makeZip({{"微信支付账单.xlsx", xlsxOf(rows, {5})}, {"ccb.xls", fixture(QStringLiteral("ccb.xls"))}},
-                                   ZipCipher::Aes256, "987654");
-    QCOMPARE(listArchive(zip).bills.size(), 2);
-    const MemberBytes m = readArchiveMember(zip, QStringLiteral("微信支付账单.xlsx"), "987654");
-    QCOMPARE(m.status, MemberStatus::Ok);
-    QCOMPARE(detectFileKind(m.bytes), FileKind::Xlsx);
-    const WorkbookResult r = readXlsx(m.bytes);
-    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-    QCOMPARE(trimmed(r.table.cells(rows.size() - 3)), rows[rows.size() - 3]);
-
-    const MemberBytes x = readArchiveMember(zip, QStringLiteral("ccb.xls"), "987654");
-    QCOMPARE(detectFileKind(x.bytes), FileKind::Xls);
-    QCOMPARE(readXls(x.bytes).table.cell(0, 0), QStringLiteral("本文件由网上银行导出"));
-}
-
-void TstTransferSources::badArchive_data()
-{
-    QTest::addColumn<QByteArray>("zip");
-    QTest::addColumn<QString>("listError");  // listArchive's
-    QTest::addColumn<QString>("readError");  // readArchiveMember's for "bill.csv"
-    const QByteArray good = makeZip({{"bill.csv", randomBytes(4000).toHex()}, {"other.csv", "x"}});
-    const QString damaged = QStringLiteral("压缩包不完整或已损坏，无法打开。请重新下载后再导入。");
-    QTest::newRow("truncated") << good.left(good.size() - 30) << damaged << damaged;
-    QTest::newRow("cut in half") << good.left(good.size() / 2) << damaged << damaged;
-    QTest::newRow("not a zip") << QByteArray("PK\x03\x04 nothing more") << damaged << damaged;
-    QList<ZipEntry> many;
-    for (int i = 0; i < 10000; ++i)
-        many.append({"bill" + QByteArray::number(i) + ".csv", ""});
-    QTest::newRow("10,000 entries") << makeZip(many) << QString() << QStringLiteral("压缩包里没有名为“bill.csv”的帐单文件。");
-    many.append(ZipEntry{"bill.csv", "x"});
-    const QString tooMany = QStringLiteral("压缩包里的文件太多（10001 个，最多 10000 个），不像是帐单，没有读取。");
-    QTest::newRow("10,001 entries") << makeZip(many) << tooMany << tooMany;
-    many.clear();
-    const QString climbing = QStringLiteral("压缩包里有路径不安全的文件（“../../x”），没有读取。");
-    QTest::newRow("../../x") << makeZip({{"bill.csv", "x"}, {"../../x", "x"}}) << climbing << climbing;
-    QTest::newRow("climbing in the middle") << makeZip({{"bill.csv", "x"}, {"a/../../b.csv", "x"}})
-                                            << QStringLiteral("压缩包里有路径不安全的文件（“a/../../b.csv”），没有读取。")
-                                            << QStringLiteral("压缩包里有路径不安全的文件（“a/../../b.csv”），没有读取。");
-    QTest::newRow("absolute") << makeZip({{"/etc/bill.csv", "x"}, {"bill.csv", "x"}})
-                              << QStringLiteral("压缩包里有路径不安全的文件（“/etc/bill.csv”），没有读取。")
-                              << QStringLiteral("压缩包里有路径不安全的文件（“/etc/bill.csv”），没有读取。");
-    QTest::newRow("no bill") << makeZip({{"说明.pdf", "x"}})
-                             << QStringLiteral("压缩包里没有帐单文件（CSV、TXT、XLSX、XLS 或 QIF）。")
-                             << QStringLiteral("压缩包里没有名为“bill.csv”的帐单文件。");
-    QTest::newRow("zip bomb, 1000 times") << makeZip({{"bill.csv", QByteArray(50 * 1024 * 1024, '\0')}}) << QString()
-                                          << QStringLiteral("压缩包里的“bill.csv”解压后是压缩前的 1000 倍以上，不像是帐单（可能是“压缩炸弹”），没有读取。");
-    QTest::newRow("beyond 128 MB") << makeZip({{"bill.csv", randomBytes(129 * 1024 * 1024), true}}) << QString()
-                                   << QStringLiteral("压缩包里的“bill.csv”解压后超过 128 MB，帐单文件最多 128 MB，没有读取。");
-}
-
-void TstTransferSources::badArchive()
-{
-    QFETCH(QByteArray, zip);
-    QFETCH(QString, listError);
-    QFETCH(QString, readError);
-    QCOMPARE(listArchive(zip).error, listError);
-    const MemberBytes m = readArchiveMember(zip, QStringLiteral("bill.csv"), "pw");
-    QCOMPARE(m.status, MemberStatus::Failed);
-    QCOMPARE(m.error, readError);
-    QVERIFY(m.bytes.isEmpty());
-}
-
-QTEST_GUILESS_MAIN(TstTransferSources)
-#include "tst_transfersources.moc"
+QTEST_GUILESS_MAIN(TstTransferWorkbooks)
+#include "tst_transferworkbooks.moc"
