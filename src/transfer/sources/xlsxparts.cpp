@@ -20,11 +20,12 @@ QString damaged(const QString &why)
 }
 
 // The attribute `name` whatever namespace prefix it carries.
-QStringView attribute(const QXmlStreamReader &xml, QStringView name)
+QString attribute(const QXmlStreamReader &xml, QStringView name)
 {
-    for (const QXmlStreamAttribute &a : xml.attributes())
+    const QXmlStreamAttributes attributes = xml.attributes();
+    for (const QXmlStreamAttribute &a : attributes)
         if (a.name() == name)
-            return a.value();
+            return a.value().toString();
     return {};
 }
 
@@ -88,11 +89,11 @@ QString readWorkbook(const MemoryZip &zip, qint64 &budget, Workbook &out)
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
             if (xml.name() == u"workbookPr") {
-                const QStringView v = attribute(xml, u"date1904");
+                const QString v = attribute(xml, u"date1904");
                 out.date1904 = v == u"1" || v == u"true";
             } else if (xml.name() == u"sheet") {
-                out.sheets.append(SheetPart{attribute(xml, u"name").toString(), {}});
-                ids.append(attribute(xml, u"id").toString());
+                out.sheets.append(SheetPart{attribute(xml, u"name"), {}});
+                ids.append(attribute(xml, u"id"));
             }
         }
         if (xml.hasError())
@@ -106,29 +107,27 @@ QString readWorkbook(const MemoryZip &zip, qint64 &budget, Workbook &out)
     if (!error.isEmpty())
         return error;
     QHash<QString, QString> targets;
+    // The parts' usual names, unless the relationships name others.
+    out.sharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
+    out.stylesPart = QStringLiteral("xl/styles.xml");
     if (!missing) {
         QXmlStreamReader xml(bytes);
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
                 continue;
-            const QStringView type = attribute(xml, u"Type");
+            const QString type = attribute(xml, u"Type");
             const QString target = resolve(attribute(xml, u"Target"));
             if (type.endsWith(u"/sharedStrings"))
                 out.sharedStringsPart = target;
             else if (type.endsWith(u"/styles"))
                 out.stylesPart = target;
-            targets.insert(attribute(xml, u"Id").toString(), target);
+            targets.insert(attribute(xml, u"Id"), target);
         }
         if (xml.hasError())
             return badXml(relsPart, xml.lineNumber());
     }
-    // Without relationships the parts have their usual names.
     for (int i = 0; i < out.sheets.size(); ++i)
         out.sheets[i].part = targets.value(ids[i], QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1));
-    if (missing) {
-        out.sharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
-        out.stylesPart = QStringLiteral("xl/styles.xml");
-    }
     return {};
 }
 
