@@ -271,7 +271,8 @@ void TstTransferWorkbooks::badWorkbook_data()
     huge.clear();
     const QByteArray good = xlsxOf(wechatRows(false));
     QTest::newRow("truncated") << good.left(good.size() / 2) << QStringLiteral("Excel 文件已损坏");
-    QTest::newRow("not a zip") << QByteArray("PK\x03\x04garbage") << QStringLiteral("压缩包不完整或已损坏");
+    QTest::newRow("not a zip") << QByteArray("PK\x03\x04garbage")
+                               << QStringLiteral("Excel 文件已损坏，无法读取：文件不完整，或不是 xlsx 格式");
 }
 
 void TstTransferWorkbooks::badWorkbook()
@@ -365,6 +366,11 @@ void TstTransferWorkbooks::fileKinds()
     QFETCH(QString, refusal);
     QCOMPARE(detectFileKind(bytes), kind);
     QCOMPARE(refusalText(kind), refusal);
+    // A file named .xlsx or .xls that is one of these is refused the same way.
+    if (!refusal.isEmpty()) {
+        QCOMPARE(readXlsx(bytes).error, refusal);
+        QCOMPARE(readXls(bytes).error, refusal);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstTransferWorkbooks)

@@ -11,6 +11,7 @@ inline constexpr char16_t kOtherCompound[] =
 
 // Workbooks.
 inline constexpr char16_t kXlsxDamaged[] = u"Excel 文件已损坏，无法读取：%1";
+inline constexpr char16_t kXlsxNotZip[] = u"文件不完整，或不是 xlsx 格式（xlsx 文件是一个 zip 压缩包）";
 inline constexpr char16_t kXlsxNoWorkbook[] = u"找不到工作簿的目录（xl/workbook.xml）";
 inline constexpr char16_t kXlsxNoSheet[] = u"工作簿里没有工作表";
 inline constexpr char16_t kXlsxMissingPart[] = u"找不到工作表“%1”的内容（%2）";

@@ -3,6 +3,7 @@
 // /proc/self/fd, so a bill taken out of an archive never reaches a disk.
 #include "workbook.h"
 
+#include "filekind.h"
 #include "sourcetexts.h"
 
 #include "data/numbertext.h"
@@ -122,6 +123,12 @@ void readSheet(const void *handle, Table &table)
 WorkbookResult readXls(const QByteArray &bytes, const SheetTest &recognised)
 {
     WorkbookResult out;
+    // FreeXL would call these damaged; the user is better told what they are.
+    const FileKind kind = detectFileKind(bytes);
+    if (kind == FileKind::EncryptedOffice || kind == FileKind::OtherCompound || kind == FileKind::Pdf) {
+        out.error = refusalText(kind);
+        return out;
+    }
     const MemoryFile file(bytes);
     if (!file.error().isEmpty()) {
         out.error = QString::fromUtf16(texts::kXlsNoMemoryFile).arg(file.error());

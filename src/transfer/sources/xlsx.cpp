@@ -2,6 +2,7 @@
 // straight into a Table.
 #include "workbook.h"
 
+#include "filekind.h"
 #include "sourcetexts.h"
 #include "xlsxparts.h"
 #include "zipread.h"
@@ -248,7 +249,9 @@ WorkbookResult readXlsx(const QByteArray &bytes, const SheetTest &recognised)
     WorkbookResult out;
     const MemoryZip zip(bytes);
     if (!zip.isOpen()) {
-        out.error = damaged(QString::fromUtf16(texts::kZipDamaged));
+        // An .xlsx with an opening password is no zip but a compound file.
+        const QString refusal = refusalText(detectFileKind(bytes));
+        out.error = refusal.isEmpty() ? damaged(QString::fromUtf16(texts::kXlsxNotZip)) : refusal;
         return out;
     }
     qint64 budget = kMaxInflatedBytes;
