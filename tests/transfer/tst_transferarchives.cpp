@@ -128,12 +128,12 @@ void TstTransferArchives::badArchive_data()
     QTest::newRow("cut in half") << good.left(good.size() / 2) << damaged << damaged;
     QTest::newRow("not a zip") << QByteArray("PK\x03\x04 nothing more") << damaged << damaged;
     QList<ZipEntry> many;
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < 9999; ++i)
         many.append({"bill" + QByteArray::number(i) + ".csv", ""});
-    QTest::newRow("10,000 entries") << makeZip(many) << QString() << QStringLiteral("压缩包里没有名为“bill.csv”的帐单文件。");
+    QTest::newRow("9,999 entries") << makeZip(many) << QString() << QStringLiteral("压缩包里没有名为“bill.csv”的帐单文件。");
     many.append(ZipEntry{"bill.csv", "x"});
-    const QString tooMany = QStringLiteral("压缩包里的文件太多（10001 个，最多 10000 个），不像是帐单，没有读取。");
-    QTest::newRow("10,001 entries") << makeZip(many) << tooMany << tooMany;
+    const QString tooMany = QStringLiteral("压缩包里有 10000 个文件，太多了，不像是帐单，没有读取。");
+    QTest::newRow("10,000 entries") << makeZip(many) << tooMany << tooMany;
     many.clear();
     const QString climbing = QStringLiteral("压缩包里有路径不安全的文件（“../../x”），没有读取。");
     QTest::newRow("../../x") << makeZip({{"bill.csv", "x"}, {"../../x", "x"}}) << climbing << climbing;

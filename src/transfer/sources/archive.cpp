@@ -8,7 +8,8 @@
 namespace velmora::transfer {
 namespace {
 
-constexpr qint64 kMaxEntries = 10000;
+// A bill archive holds a file or two; ten thousand entries is no bill.
+constexpr qint64 kMaxEntries = 9999;
 constexpr int kMaxRatio = 1000;
 
 // Nothing here is ever written to disk, but a name that climbs out of the
@@ -38,7 +39,7 @@ QString checkArchive(const MemoryZip &zip)
     if (!zip.isOpen())
         return QString::fromUtf16(texts::kZipDamaged);
     if (zip.count() > kMaxEntries)
-        return QString::fromUtf16(texts::kZipTooManyEntries).arg(zip.count()).arg(kMaxEntries);
+        return QString::fromUtf16(texts::kZipTooManyEntries).arg(zip.count());
     for (qint64 i = 0; i < zip.count(); ++i) {
         const QString name = zip.name(i);
         if (unsafeName(name))

@@ -26,7 +26,7 @@ inline constexpr char16_t kXlsNoMemoryFile[] = u"无法在内存中打开 Excel 
 
 // Bill archives.
 inline constexpr char16_t kZipDamaged[] = u"压缩包不完整或已损坏，无法打开。请重新下载后再导入。";
-inline constexpr char16_t kZipTooManyEntries[] = u"压缩包里的文件太多（%1 个，最多 %2 个），不像是帐单，没有读取。";
+inline constexpr char16_t kZipTooManyEntries[] = u"压缩包里有 %1 个文件，太多了，不像是帐单，没有读取。";
 inline constexpr char16_t kZipBadName[] = u"压缩包里有路径不安全的文件（“%1”），没有读取。";
 inline constexpr char16_t kZipNoBill[] = u"压缩包里没有帐单文件（CSV、TXT、XLSX、XLS 或 QIF）。";
 inline constexpr char16_t kZipNoMember[] = u"压缩包里没有名为“%1”的帐单文件。";
