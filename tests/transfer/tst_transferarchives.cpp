@@ -148,7 +148,13 @@ void TstTransferArchives::badArchive_data()
                              << QStringLiteral("压缩包里没有名为“bill.csv”的帐单文件。");
     QTest::newRow("zip bomb, 1000 times") << makeZip({{"bill.csv", QByteArray(50 * 1024 * 1024, '\0')}}) << QString()
                                           << QStringLiteral("压缩包里的“bill.csv”解压后是压缩前的 1000 倍以上，不像是帐单（可能是“压缩炸弹”），没有读取。");
-    QTest::newRow("beyond 128 MB") << makeZip({{"bill.csv", randomBytes(129 * 1024 * 1024), true}}) << QString()
+    // Zeros with a random byte every kilobyte deflate some 250 times: far
+    // below the ratio limit, so only the size stops it.
+    QByteArray sparse(129 * 1024 * 1024, '\0');
+    const QByteArray noise = randomBytes(sparse.size() / 1024);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        sparse[i * 1024] = noise[i];
+    QTest::newRow("beyond 128 MB") << makeZip({{"bill.csv", sparse}}) << QString()
                                    << QStringLiteral("压缩包里的“bill.csv”解压后超过 128 MB，帐单文件最多 128 MB，没有读取。");
 }
 
