@@ -179,7 +179,7 @@ private:
         }
         if (xml.hasError())
             return;
-        const QByteArray text = isInline ? inlineText : cellText(type, style, value, col);
+        const QByteArrayView text = isInline ? QByteArrayView(inlineText) : cellText(type, style, value, col);
         if (text.isEmpty() || !error_.isEmpty())
             return;
         // Empty cells are stored only before a filled one: trailing blanks
@@ -196,7 +196,8 @@ private:
         stored_ = col + 1;
     }
 
-    QByteArray cellText(QStringView type, int style, const QString &value, int col)
+    // A view of the cell's text: into the shared strings, or into scratch_.
+    QByteArrayView cellText(QStringView type, int style, const QString &value, int col)
     {
         if (type == u"s") {
             if (value.isEmpty())
@@ -208,31 +209,33 @@ private:
                                      .arg(columnName(col) + QString::number(row_), value.left(24)));
                 return {};
             }
-            return ctx_.strings.at(i).toByteArray();
+            return ctx_.strings.at(i);
         }
         if (type == u"b")
-            return value.isEmpty() ? QByteArray() : value == u"1" ? QByteArray("TRUE") : QByteArray("FALSE");
+            return value.isEmpty() ? QByteArrayView() : value == u"1" ? QByteArrayView("TRUE") : QByteArrayView("FALSE");
         if (type == u"d")
-            return value.left(19).replace(u'T', u' ').toUtf8();
+            return scratch_ = value.left(19).replace(u'T', u' ').toUtf8();
         if (type == u"str" || type == u"e" || type == u"inlineStr" || value.isEmpty())
-            return value.toUtf8();
+            return scratch_ = value.toUtf8();
         bool ok = false;
         const double number = value.toDouble(&ok);
         if (!ok)
-            return value.toUtf8();
+            return scratch_ = value.toUtf8();
         const Shown shown = style >= 0 && size_t(style) < ctx_.styles.size() ? ctx_.styles[size_t(style)]
                                                                                : Shown::Number;
         if (shown != Shown::Number) {
             const QByteArray date = serialText(number, ctx_.date1904, shown);
             if (!date.isEmpty())
-                return date;
+                return scratch_ = date;
         }
-        char buf[40];
-        return QByteArray(buf, velmora::data::numberTextUtf8(number, buf));
+        scratch_.resize(40);
+        scratch_.resize(velmora::data::numberTextUtf8(number, scratch_.data()));
+        return scratch_;
     }
 
     const Context &ctx_;
     Table &table_;
+    QByteArray scratch_;
     QString error_;
     int row_ = 0;
     bool inRow_ = false;
