@@ -34,6 +34,10 @@ inline constexpr char16_t kZipMemberTooLarge[] = u"压缩包里的“%1”解压
 inline constexpr char16_t kZipMemberBomb[] =
     u"压缩包里的“%1”解压后是压缩前的 %2 倍以上，不像是帐单（可能是“压缩炸弹”），没有读取。";
 inline constexpr char16_t kZipMemberDamaged[] = u"压缩包里的“%1”已损坏，无法解压。请重新下载后再导入。";
+// Asking for an archive's password (MemberStatus::NeedPassword), and again
+// after a wrong one (MemberStatus::WrongPassword).
+inline constexpr char16_t kZipAskPassword[] = u"这个压缩包有密码。请输入微信支付或支付宝发给你的解压密码：";
+inline constexpr char16_t kZipWrongPassword[] = u"解压密码不对，请再输入一次。";
 inline constexpr char16_t kZipUnsupported[] = u"压缩包里的“%1”使用了本程序不支持的压缩或加密方式。";
 
 } // namespace velmora::transfer::texts
