@@ -11,7 +11,7 @@ cd "$(dirname "$(readlink -f "$0")")"
 # qt6-charts-dev draws the statistics window; its CMake files need Qt's
 # OpenGL ones, which Debian ships in libqt6opengl6-dev without a dependency.
 RUN_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
-              libsqlite3-dev fonts-noto-cjk fonts-dejavu-core)
+              libsqlite3-dev libzip-dev libfreexl-dev fonts-noto-cjk fonts-dejavu-core)
 TEST_PACKAGES=(clang libclang-rt-14-dev libbenchmark-dev desktop-file-utils appstream dpkg-dev file lintian)
 BUILD_DIR=${VELMORA_BUILD_DIR:-build}
 DEMO_DIR=${VELMORA_DEMO_DIR:-demo}

@@ -57,8 +57,8 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
-for p in libqt6core6 libqt6gui6 libqt6widgets6 libqt6charts6 qt6-qpa-plugins qt6-translations-l10n libsqlite3-0 fonts-noto-cjk \
-         fonts-dejavu-core libc6 libstdc++6; do
+for p in libqt6core6 libqt6gui6 libqt6widgets6 libqt6charts6 qt6-qpa-plugins qt6-translations-l10n libsqlite3-0 libzip4 libfreexl1 \
+         fonts-noto-cjk fonts-dejavu-core libc6 libstdc++6; do
   grep -qxF "$p" <<<"$names" || problem "dependency $p"
 done
 twice=$(sort <<<"$names" | uniq -d)

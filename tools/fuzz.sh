@@ -9,7 +9,7 @@ total=${1:-60}
 targets=(statements translate encodepwd entrymatch)
 # The bill readers get a few seconds each; the rest of the time is shared
 # by the targets above.
-readers=(wechat alipay delimited qif owncsv)
+readers=(wechat alipay delimited qif owncsv xlsx archive)
 reader_secs=$(( total / 15 )); [ "$reader_secs" -ge 1 ] || reader_secs=1
 per=$(( (total - reader_secs * ${#readers[@]}) / ${#targets[@]} )); [ "$per" -ge 1 ] || per=1
 dir=${VELMORA_FUZZ_BUILD_DIR:-build-fuzz}

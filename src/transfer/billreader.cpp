@@ -4,6 +4,10 @@
 #include "readers/bankpresets.h"
 #include "readers/readers.h"
 #include "readers/rowcursor.h"
+#include "sources/archive.h"
+#include "sources/filekind.h"
+#include "sources/sourcetexts.h"
+#include "sources/workbook.h"
 #include "textsource.h"
 #include "transfertexts.h"
 
@@ -170,7 +174,108 @@ ReadResult readTable(const Table &table, const ReadOptions &options)
     return out;
 }
 
+namespace {
+
+// Whether a worksheet's first rows hold a header some reader knows.
+bool recognisedSheet(const Table &sheet)
+{
+    TableRows rows(sheet);
+    return recogniseRows(rows).format != BillFormat::Unknown;
+}
+
+ReadResult readWorkbook(const WorkbookResult &book, const ReadOptions &options, const QString &kindName)
+{
+    ReadResult out;
+    if (!book.error.isEmpty()) {
+        out.bill.error = book.error;
+        return out;
+    }
+    out = readTable(book.table, options);
+    out.bill.encoding = kindName;
+    return out;
+}
+
+ReadResult readText(const QByteArray &bytes, const ReadOptions &options);
+
+// A bill archive: the member chosen (or the only one), decrypted in memory,
+// then read as any file is, except another archive.
+ReadResult readArchive(const QByteArray &zip, const ReadOptions &options)
+{
+    ReadResult out;
+    const ArchiveListing listing = listArchive(zip);
+    if (!listing.error.isEmpty()) {
+        out.bill.error = listing.error;
+        return out;
+    }
+    for (const ArchiveMember &m : listing.bills)
+        out.members << m.name;
+    QString name = options.member;
+    if (name.isEmpty() && out.members.size() == 1)
+        name = out.members.front();
+    if (name.isEmpty()) {
+        out.need = ArchiveNeed::Member;
+        out.bill.error = QString::fromUtf16(texts::kChooseMember).arg(out.members.join(QStringLiteral("、")));
+        return out;
+    }
+    const MemberBytes member = readArchiveMember(zip, name, options.password);
+    if (member.status == MemberStatus::NeedPassword || member.status == MemberStatus::WrongPassword) {
+        out.need = member.status == MemberStatus::NeedPassword ? ArchiveNeed::Password : ArchiveNeed::OtherPassword;
+        out.bill.error = QString::fromUtf16(member.status == MemberStatus::NeedPassword ? texts::kZipAskPassword
+                                                                                         : texts::kZipWrongPassword);
+        return out;
+    }
+    if (member.status != MemberStatus::Ok) {
+        out.bill.error = member.error;
+        return out;
+    }
+    const FileKind inner = detectFileKind(member.bytes);
+    QStringList members = out.members;
+    if (inner == FileKind::Zip) {
+        out.bill.error = QString::fromUtf16(texts::kNestedArchive).arg(name);
+    } else if (inner == FileKind::Xlsx) {
+        out = readWorkbook(readXlsx(member.bytes, recognisedSheet), options, QStringLiteral("Excel 工作簿（.xlsx）"));
+    } else if (inner == FileKind::Xls) {
+        out = readWorkbook(readXls(member.bytes, recognisedSheet), options, QStringLiteral("Excel 97-2003 工作簿（.xls）"));
+    } else if (!refusalText(inner).isEmpty()) {
+        out.bill.error = refusalText(inner);
+    } else {
+        out = readText(member.bytes, options);
+    }
+    out.members = members;
+    out.member = name;
+    return out;
+}
+
+} // namespace
+
 ReadResult readBill(const QByteArray &bytes, const ReadOptions &options)
+{
+    // Decided by the content, not the name: some banks' ".xls" are text.
+    const FileKind kind = detectFileKind(bytes);
+    ReadResult out;
+    switch (kind) {
+    case FileKind::Xlsx:
+        out = readWorkbook(readXlsx(bytes, recognisedSheet), options, QStringLiteral("Excel 工作簿（.xlsx）"));
+        break;
+    case FileKind::Xls:
+        out = readWorkbook(readXls(bytes, recognisedSheet), options, QStringLiteral("Excel 97-2003 工作簿（.xls）"));
+        break;
+    case FileKind::Zip:
+        return readArchive(bytes, options);
+    case FileKind::Text:
+        return readText(bytes, options);
+    case FileKind::EncryptedOffice:
+    case FileKind::OtherCompound:
+    case FileKind::Pdf:
+        out.bill.error = refusalText(kind);
+        break;
+    }
+    return out;
+}
+
+namespace {
+
+ReadResult readText(const QByteArray &bytes, const ReadOptions &options)
 {
     ReadResult out;
     const DecodedText decoded = decodeBill(bytes);
@@ -204,6 +309,8 @@ ReadResult readBill(const QByteArray &bytes, const ReadOptions &options)
     out.bill.encoding = decoded.encoding;
     return out;
 }
+
+} // namespace
 
 std::optional<BillFormat> formatFromName(const QString &name, QString *preset)
 {

@@ -28,13 +28,25 @@ struct ReadOptions {
     std::optional<DateOrder> dateOrder;
     std::optional<DecimalMark> decimal;
     QString preset; // BillFormat::Bank: the preset's short name
+    // A bill archive: the member to read (empty: the only bill in it) and
+    // the password the user typed.
+    QString member;
+    QByteArray password;
 };
+
+// What a bill archive needs before it can be read.
+enum class ArchiveNeed { Nothing, Password, OtherPassword, Member };
 
 struct ReadResult {
     Bill bill;
     // Delimited text: the table and the mapping the rows were read with.
     DelimitedTable table;
     ColumnMapping mapping;
+    // An archive: what it still needs (then bill.error says it), the bills
+    // it holds, and the one that was read.
+    ArchiveNeed need = ArchiveNeed::Nothing;
+    QStringList members;
+    QString member;
 };
 
 ReadResult readBill(const QByteArray &bytes, const ReadOptions &options = {});
