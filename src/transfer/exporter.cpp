@@ -182,13 +182,18 @@ ExportResult exportLedger(const QString &ledgerPath, const QString &outPath, Exp
         out.error = data::describe(rc, db, ledgerPath).description;
         return out;
     }
+    // The last report comes before the file appears: 取消 up to then (or
+    // the program ending) leaves no file.
+    if (rc == SQLITE_DONE && progress && !progress(out.entries, std::max(total, out.entries))) {
+        file.cancelWriting();
+        out.cancelled = true;
+        return out;
+    }
     if (!flush() || rc == SQLITE_ROW || !file.commit()) {
         file.cancelWriting();
         out.error = QStringLiteral("无法写入文件 %1：%2").arg(outPath, file.errorString());
         return out;
     }
-    if (progress)
-        progress(out.entries, std::max(total, out.entries));
     return out;
 }
 
