@@ -199,6 +199,12 @@ void TstQuitNested::exitEndsTheLoopAsCancel()
     app.signIn("admin", "123");
     QPointer<MDIForm1> main = qobject_cast<MDIForm1 *>(app.form(kMDIForm1));
     QVERIFY(main);
+    // The browser closes with the main window; the about box outlives it.
+    app.click(kMDIForm1, "Command1");
+    QPointer<QWidget> books = app.form(kFrmBooks);
+    main->mnuAbout->trigger();
+    QPointer<QWidget> about = app.form(kFrmAbout);
+    QVERIFY(books && about);
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
 
@@ -304,6 +310,8 @@ void TstQuitNested::exitEndsTheLoopAsCancel()
     QTRY_VERIFY(!main);
     QVERIFY(!app.form(kMDIForm1));
     QVERIFY(!app.form(kFrmStats));
+    QVERIFY(!books);
+    QVERIFY(about && about->isVisible());
     QVERIFY(!forms().find(QString::fromUtf16(transfer::kFrmImport)));
     QCOMPARE(app.boxes.texts(), QStringList());
     QCOMPARE(backupDialogs.ended, 0);
