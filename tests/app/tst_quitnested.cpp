@@ -1,6 +1,7 @@
-// 退出 reached while a nested event loop runs: a file dialog, a message box,
-// a question, the progress of an export, a backup or a restore. Each case
-// opens the loop as a signed-in user would, chooses 退出 from inside it and
+// 退出 (or the main window's close box) reached while a nested event loop
+// runs: a file dialog, a message box, a question, the progress of an export,
+// a backup or a restore. Each case opens the loop as a signed-in user would,
+// ends the program from inside it and
 // checks that the loop ended as 取消 (no file read or written, no box, no
 // question answered yes), that the main window is gone and that the program
 // still runs its event loop.
@@ -178,21 +179,24 @@ void TstQuitNested::cleanup() { resetQuitRequest(); }
 void TstQuitNested::exitEndsTheLoopAsCancel_data()
 {
     QTest::addColumn<Nested>("nested");
-    QTest::newRow("导入帐单 file dialog") << ImportDialog;
-    QTest::newRow("导出帐目 file dialog") << ExportDialog;
-    QTest::newRow("备份帐本 file dialog") << BackupDialog;
-    QTest::newRow("恢复帐本 file dialog") << RestoreDialog;
-    QTest::newRow("保存图片 file dialog") << PictureDialog;
-    QTest::newRow("message box") << MessageBox;
-    QTest::newRow("restore question") << RestoreQuestion;
-    QTest::newRow("export progress") << ExportProgress;
-    QTest::newRow("backup progress") << BackupProgress;
-    QTest::newRow("restore progress") << RestoreProgress;
+    QTest::addColumn<bool>("byMenu"); // 退出, or the main window's close box
+    const QList<std::pair<const char *, Nested>> kinds{
+        {"导入帐单 file dialog", ImportDialog}, {"导出帐目 file dialog", ExportDialog},
+        {"备份帐本 file dialog", BackupDialog}, {"恢复帐本 file dialog", RestoreDialog},
+        {"保存图片 file dialog", PictureDialog}, {"message box", MessageBox},
+        {"restore question", RestoreQuestion},  {"export progress", ExportProgress},
+        {"backup progress", BackupProgress},    {"restore progress", RestoreProgress},
+    };
+    for (const auto &[name, kind] : kinds) {
+        QTest::addRow("%s, 退出", name) << kind << true;
+        QTest::addRow("%s, close box", name) << kind << false;
+    }
 }
 
 void TstQuitNested::exitEndsTheLoopAsCancel()
 {
     QFETCH(Nested, nested);
+    QFETCH(bool, byMenu);
     Home home;
     AppFixture app;
     HalfScripted backupDialogs;
@@ -294,7 +298,10 @@ void TstQuitNested::exitEndsTheLoopAsCancel()
             return;
         exited = true;
         QVERIFY(QThread::currentThread()->loopLevel() > 0 || nested == BackupProgress || nested == RestoreProgress);
-        main->mnuExit->trigger();
+        if (byMenu)
+            main->mnuExit->trigger();
+        else
+            main->close();
         afterExit();
     });
     watch.start();
