@@ -1,10 +1,9 @@
 // 退出 (or the main window's close box) reached while a nested event loop
 // runs: a file dialog, a message box, a question, the progress of an export,
 // a backup or a restore. Each case opens the loop as a signed-in user would,
-// ends the program from inside it and
-// checks that the loop ended as 取消 (no file read or written, no box, no
-// question answered yes), that the main window is gone and that the program
-// still runs its event loop.
+// ends the program from inside it and checks that the loop ended as 取消 (no
+// file read or written, no box, no question answered yes), that the main
+// window is gone and that the program still runs its event loop.
 #include "appfixture.h"
 #include "backupfixture.h"
 #include "data/sqlitehandles.h"
