@@ -66,6 +66,7 @@ case "${1:-}" in
     "$BUILD_DIR/bench/bench_browser"
     "$BUILD_DIR/bench/bench_stats"
     "$BUILD_DIR/bench/bench_transfer"
+    "$BUILD_DIR/bench/bench_find"
     ;;
   fuzz)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"

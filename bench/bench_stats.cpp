@@ -4,7 +4,10 @@
 //
 //   bare_ms    the two grouped queries (all years; the opening year's
 //              months) run straight on SQLite, each on a connection of its
-//              own, every row stepped and read (best of 3)
+//              own, every row stepped and read (best of 3); plain SQL, the
+//              amounts read by CAST(bMoney AS REAL), none of the program's
+//              code. Before timing, its figures are checked against the
+//              program's: same_figures=yes, or the benchmark stops.
 //   data_ms    the same through the window's data layer (queryYears +
 //              queryMonths: the ledger's opening routine, schema check)
 //   window_ms  a statistics window created and loaded as the program does
@@ -16,8 +19,11 @@
 //   year_ms    choosing another year in a loaded window (best of 3); the
 //              main window waits for this one
 //
-// The last line of each size reads stats_ratio_<rows>=<window_ms / bare_ms>.
+// Each size prints stats_ratio_<rows>=<window_ms / bare_ms>, then the
+// rankings of expense of 2025 against their floor (rankingbench.h):
+// ranking_ratio_<rows>=<ranking_ms / ranking_bare_ms>.
 #include "benchledger.h"
+#include "rankingbench.h"
 #include "data/sqlitehandles.h"
 #include "platform/clock.h"
 #include "platform/widgets/forms.h"
@@ -39,18 +45,40 @@ using namespace velmora;
 
 namespace {
 
+// The floor's queries: the window's two grouped queries (stats/statssql.h)
+// in plain SQLite. On the benchmark's ledger every amount is a number, so
+// CAST gives what the program's reading of an amount gives.
+constexpr char kFloorYears[] =
+    "SELECT substr(bDate, 1, 4) AS year,"
+    " sum(CASE WHEN bLevel = ?3 THEN CAST(bMoney AS REAL) ELSE 0 END),"
+    " sum(CASE WHEN bLevel = ?4 THEN CAST(bMoney AS REAL) ELSE 0 END)"
+    " FROM BK_Books"
+    " WHERE bDate BETWEEN ?1 AND ?2 AND +bLevel IN (?3, ?4)"
+    " AND bDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-*' AND substr(bDate, 6, 2) BETWEEN '01' AND '12'"
+    " GROUP BY year ORDER BY year DESC";
+constexpr char kFloorMonths[] =
+    "SELECT substr(bDate, 6, 2) AS month,"
+    " sum(CASE WHEN bLevel = ?3 THEN CAST(bMoney AS REAL) ELSE 0 END),"
+    " sum(CASE WHEN bLevel = ?4 THEN CAST(bMoney AS REAL) ELSE 0 END),"
+    " sum(CASE WHEN bLevel = ?5 THEN CAST(bMoney AS REAL) ELSE 0 END)"
+    " FROM BK_Books"
+    " WHERE bDate BETWEEN ?1 AND ?2 AND +bLevel IN (?3, ?4, ?5)"
+    " AND bDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-*' AND substr(bDate, 6, 2) BETWEEN '01' AND '12'"
+    " GROUP BY month";
+
 // The ledger's dates run from 2016 to 2025: the window opens on 2025.
 class PinnedClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime(QDate(2025, 6, 15), QTime(12, 0)); }
 };
 
-// One grouped query on a connection of its own; answers the rows stepped.
-int bareQuery(const QByteArray &path, const char *sql, const QList<QByteArray> &params)
+// One grouped query on a connection of its own; answers the rows stepped,
+// and their figures in `figures` when asked (key, then each sum).
+int bareQuery(const QByteArray &path, const char *sql, const QList<QByteArray> &params,
+              QList<QList<double>> *figures = nullptr)
 {
     data::SqliteDb db;
-    if (db.open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) != SQLITE_OK
-        || stats::addLedgerFunctions(db.get()) != SQLITE_OK)
+    if (db.open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) != SQLITE_OK)
         return -1;
     data::SqliteStmt st;
     if (st.prepare(db.get(), QByteArray(sql)) != SQLITE_OK)
@@ -61,10 +89,48 @@ int bareQuery(const QByteArray &path, const char *sql, const QList<QByteArray> &
     double sink = 0;
     while (st.step() == SQLITE_ROW) {
         ++rows;
-        for (int c = 1; c < sqlite3_column_count(st.get()); ++c)
-            sink += sqlite3_column_double(st.get(), c);
+        QList<double> row;
+        for (int c = 0; c < sqlite3_column_count(st.get()); ++c) {
+            const double v = sqlite3_column_double(st.get(), c);
+            sink += c > 0 ? v : 0;
+            row.append(v);
+        }
+        if (figures)
+            figures->append(row);
     }
     return sink == -1 ? -2 : rows;
+}
+
+// The floor's figures and the program's, compared exactly: the same years
+// with the same sums, and the opening year's months.
+bool sameFigures(const QByteArray &path, const QList<QByteArray> &years, const QList<QByteArray> &months)
+{
+    QList<QList<double>> floorYears, floorMonths;
+    if (bareQuery(path, kFloorYears, years, &floorYears) < 0 || bareQuery(path, kFloorMonths, months, &floorMonths) < 0)
+        return false;
+    QList<stats::YearTotals> programYears;
+    stats::YearMonths programMonths;
+    if (stats::queryYears(programYears).failed() || stats::queryMonths(2025, programMonths).failed())
+        return false;
+    QList<QList<double>> fromProgram;
+    for (const stats::YearTotals &y : programYears)
+        fromProgram.append({double(y.year), y.totals.income, y.totals.expense});
+    if (fromProgram != floorYears)
+        return false;
+    fromProgram.clear();
+    for (int m = 0; m < 12; ++m) {
+        const stats::Totals &t = programMonths.months[size_t(m)];
+        fromProgram.append({double(m + 1), t.income, t.expense});
+    }
+    QList<QList<double>> monthsOfFloor;
+    double debts = 0;
+    for (int m = 1; m <= 12; ++m)
+        monthsOfFloor.append({double(m), 0, 0});
+    for (const QList<double> &row : floorMonths) {
+        monthsOfFloor[int(row[0]) - 1] = {row[0], row[1], row[2]};
+        debts += row[3];
+    }
+    return fromProgram == monthsOfFloor && debts == programMonths.debts;
 }
 
 void printPlan(const QByteArray &path, const char *name, const char *sql)
@@ -110,13 +176,20 @@ int main(int argc, char **argv)
                          debt = QStringLiteral("债务").toUtf8();
         printPlan(path, "years", stats::sql::kYearTotals);
         printPlan(path, "months", stats::sql::kMonthTotals);
+        printPlan(path, "floor years", kFloorYears);
+        printPlan(path, "floor months", kFloorMonths);
 
         // One untimed round of each, so every measurement starts from the
         // same warm page cache.
+        const QList<QByteArray> yearParams{"0000-01-01 00:00:00", "9999-12-31 23:59:59", income, expense};
+        const QList<QByteArray> monthParams{"2025-01-01 00:00:00", "2025-12-31 23:59:59", income, expense, debt};
+        const bool same = sameFigures(path, yearParams, monthParams);
+        std::printf("same_figures=%s\n", same ? "yes" : "no");
+        if (!same)
+            return 1;
         const auto bare = [&] {
-            bareQuery(path, stats::sql::kYearTotals, {"0000-01-01 00:00:00", "9999-12-31 23:59:59", income, expense});
-            bareQuery(path, stats::sql::kMonthTotals,
-                      {"2025-01-01 00:00:00", "2025-12-31 23:59:59", income, expense, debt});
+            bareQuery(path, kFloorYears, yearParams);
+            bareQuery(path, kFloorMonths, monthParams);
         };
         const auto data = [&] {
             QList<stats::YearTotals> years;
@@ -180,6 +253,8 @@ int main(int argc, char **argv)
                     freezeMs, yearMs);
         std::printf("stats_ratio_%d=%.2f\n", rows, windowMs / bareMs);
         std::fflush(stdout);
+        if (!bench::benchRanking(path, rows, 2025))
+            return 1;
         QDir::setCurrent(QDir::tempPath());
     }
     forms().reset();

@@ -2,7 +2,11 @@
 // entries) against a bare loop of bound inserts of the same rows in one
 // transaction on the same ledger file, and the CSV export of 1,000,000
 // entries against a bare scan that writes the same bytes, with the export's
-// peak memory growth. Usage: bench_transfer [import_rows [export_rows]]
+// peak memory growth; and the peak memory of a dry run (read and plan) of
+// the largest bill the program takes, a WeChat-shaped bill of about 120 MB,
+// against the bill's size. Usage:
+//   bench_transfer [import_rows [export_rows]]
+//   bench_transfer --largest      (the peak of the largest bill alone)
 #include "benchledger.h"
 
 #include "data/ledgerfile.h"
@@ -18,6 +22,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 
 using namespace velmora;
@@ -80,7 +85,7 @@ bool freshLedger(const QString &path)
 
 // The floor of an import: the rows already in memory, bound and inserted
 // in one transaction.
-double bareInsertMs(const QString &ledger, const QList<transfer::BillRow> &rows)
+double bareInsertMs(const QString &ledger, const transfer::BillRows &rows)
 {
     data::SqliteDb db;
     db.open(QFile::encodeName(ledger), SQLITE_OPEN_READWRITE);
@@ -90,7 +95,7 @@ double bareInsertMs(const QString &ledger, const QList<transfer::BillRow> &rows)
     sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     data::SqliteStmt st;
     st.prepare(db.get(), "insert into BK_Books(bTitle,bMoney,bDate,bAddress,bLevel) values(?1,?2,?3,?4,?5)");
-    for (const auto &r : rows) {
+    for (const transfer::BillRow &r : rows) {
         const QByteArray a = r.entry.title.toUtf8(), d = r.entry.date.toUtf8(), p = r.entry.place.toUtf8(),
                          k = r.entry.kind.toUtf8();
         sqlite3_bind_text(st.get(), 1, a.constData(), int(a.size()), SQLITE_STATIC);
@@ -145,11 +150,52 @@ double bareScanMs(const QString &ledger, const QString &out)
     return t.nsecsElapsed() / 1e6;
 }
 
+// A dry run of the largest bill: its peak memory growth over the bill's
+// size, on an empty ledger (so the plan holds every row).
+int largestBill(const QTemporaryDir &dir)
+{
+    constexpr qint64 kTarget = 120LL * 1024 * 1024;
+    const QString ledger = dir.filePath(QStringLiteral("largest.ycd"));
+    const QString billPath = dir.filePath(QStringLiteral("largest.csv"));
+    if (!freshLedger(ledger))
+        return 1;
+    qint64 size = 0;
+    {
+        const QByteArray sample = wechatBill(10000);
+        const int rows = int(double(kTarget) / double(sample.size()) * 10000);
+        QFile bill(billPath);
+        bill.open(QIODevice::WriteOnly);
+        bill.write(wechatBill(rows));
+        size = bill.size();
+    }
+    resetPeak();
+    const long before = statusKb("VmRSS:");
+    qsizetype toAdd = 0;
+    {
+        const transfer::FileBytes file = transfer::readBillFile(billPath);
+        const transfer::PreparedImport prepared = transfer::prepareImport(file.bytes, ledger);
+        if (!prepared.error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(prepared.error));
+            return 1;
+        }
+        toAdd = prepared.plan.toAdd.size();
+    }
+    const long growth = statusKb("VmHWM:") - before;
+    std::printf("largest_bill_mb=%.1f rows=%lld peak_growth_mb=%.1f\n", mib(double(size)),
+                static_cast<long long>(toAdd), mib(double(growth)));
+    std::printf("import_peak_ratio_largest=%.2f\n", double(growth) / double(size));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--largest") == 0) {
+        QTemporaryDir dir;
+        return largestBill(dir);
+    }
     const int importRows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int exportRows = argc > 2 ? std::atoi(argv[2]) : 1000000;
     QTemporaryDir dir;
@@ -209,5 +255,7 @@ int main(int argc, char **argv)
                 exportRows, exportMs, scanMs, same ? "yes" : "NO", static_cast<long long>(a.size()), mib(growth));
     std::printf("import_ratio_%d=%.2f\n", importRows, importMs / bareMs);
     std::printf("export_ratio_%d=%.2f\n", exportRows, exportMs / scanMs);
-    return same ? 0 : 1;
+    if (!same)
+        return 1;
+    return largestBill(dir);
 }

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
 total=${1:-60}
-targets=(statements translate encodepwd)
+targets=(statements translate encodepwd entrymatch)
 # The bill readers get a few seconds each; the rest of the time is shared
 # by the targets above.
 readers=(wechat alipay delimited qif owncsv)

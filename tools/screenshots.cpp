@@ -21,6 +21,7 @@
 #include "shell/appicon.h"
 #include "shell/mdiform1.h"
 #include "stats/frmstats.h"
+#include "stats/rankingpage.h"
 #include "transfer/ui/frmimport.h"
 #include "transfer/ui/transferdialogs.h"
 #include "users/encodepwd.h"
@@ -33,6 +34,7 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -233,6 +235,19 @@ int main(int argc, char **argv)
     }
     ok &= save(main, out, "browser.png");
 
+    // The find bar, opened from 编辑 → 查找…, narrowing the rows to a word.
+    main->findChild<QAction *>(QStringLiteral("mnuFind"))->trigger();
+    settle();
+    if (auto *find = control<QLineEdit>(kFrmBooks, "txtFind")) {
+        for (QChar c : QStringLiteral("超市"))
+            QTest::sendKeyEvent(QTest::Click, find, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::qWait(400);
+        settle();
+        ok &= save(main, out, "browser-find.png");
+        QTest::keyClick(find, Qt::Key_Escape);
+        settle();
+    }
+
     // An expense opened from the grid by a double-click: the editor in
     // modifying mode.
     auto *grid = control<FlexGrid>(kFrmBooks, "MSHFlexGrid1");
@@ -262,18 +277,24 @@ int main(int argc, char **argv)
     }
 
     // The statistics window over three years of a household's ledger: a
-    // salary every month, rent, shopping that swells at the year's end, a
-    // bonus in spring, a loan to a friend.
+    // salary every month, rent, shopping (in three shops) that swells at the
+    // year's end, meals and rides, a bonus in spring, a loan to a friend.
     for (int year = 2024; year <= 2026; ++year) {
         for (int month = 1; month <= 12 && QDate(year, month, 1) < QDate(2026, 12, 1); ++month) {
-            const auto add = [&](const char16_t *title, double amount, int day, const char16_t *kind) {
+            const auto add = [&](const char16_t *title, double amount, int day, const char16_t *kind,
+                                 const char16_t *place = u"家") {
                 const QString when = data::canonicalDateTime(QDateTime(QDate(year, month, day), QTime(10, 0)));
                 MdlSql::ExecSql(data::statements::insertEntry(QString::fromUtf16(title), data::numberText(amount), when,
-                                                              QStringLiteral("家"), QString::fromUtf16(kind)));
+                                                              QString::fromUtf16(place), QString::fromUtf16(kind)));
             };
-            add(u"工资", 8000 + 250 * (year - 2024), 5, u"收入");
-            add(u"房租", 2200, 1, u"支出");
-            add(u"超市购物", 1500 + 180 * ((month * 7 + year) % 5) + (month >= 11 ? 2400 : 0), 15, u"支出");
+            const char16_t *const shops[] = {u"京东", u"盒马鲜生", u"永辉超市"};
+            add(u"工资", 8000 + 250 * (year - 2024), 5, u"收入", u"公司");
+            add(u"房租", 2200, 1, u"支出", u"房东");
+            add(u"超市购物", 1500 + 180 * ((month * 7 + year) % 5) + (month >= 11 ? 2400 : 0), 15, u"支出",
+                shops[month % 3]);
+            add(u"超市购物", 300 + 40 * ((month + year) % 4), 25, u"支出", shops[(month + 1) % 3]);
+            add(u"外卖", 260 + 35 * ((month * 3 + year) % 6), 12, u"支出", u"美团");
+            add(u"打车", 90 + 15 * ((month + 2 * year) % 5), 18, u"支出", u"滴滴出行");
             if (month == 4)
                 add(u"年终奖", 6000 + 1500 * (year - 2024), 20, u"收入");
             if (month == 8)
@@ -290,6 +311,19 @@ int main(int argc, char **argv)
         ok &= save(main, out, "stats.png");
     else
         ok = false;
+    // Its page 支出排行, November against October.
+    if (auto *ranking = forms().control<stats::RankingPage>(formName(kFrmStats), QStringLiteral("RankingPage1"))) {
+        auto *tabs = forms().control<QTabWidget>(formName(kFrmStats), QStringLiteral("Tabs1"));
+        tabs->setCurrentWidget(ranking);
+        ok &= QTest::qWaitFor([ranking] { return !ranking->isLoading(); });
+        auto *period = forms().control<QComboBox>(formName(kFrmStats), QStringLiteral("Combo2"));
+        period->setCurrentIndex(period->findText(QStringLiteral("11月")));
+        ok &= QTest::qWaitFor([ranking] { return !ranking->isLoading(); });
+        ok &= save(main, out, "ranking.png");
+        tabs->setCurrentIndex(0);
+    } else {
+        ok = false;
+    }
     // The import window with a WeChat Pay bill, from its menu.
     {
         QFile bill(QStringLiteral("微信支付账单.csv"));

@@ -1,16 +1,19 @@
 // Bills in and entries out from the command line, in the ledger's
 // directory like the program:
 //
-//   velmora-transfer import FILE [--format auto|wechat|alipay|csv|qif] [--dry-run]
+//   velmora-transfer import FILE [--format auto|wechat|alipay|csv|qif|BANK] [--dry-run]
+//                               [--date-order ymd|mdy|dmy] [--decimal comma|point]
 //   velmora-transfer export FILE [--format csv|csv-gbk|qif]
 //
 // Exit status: 0 done, 1 the file or the ledger failed, 2 wrong usage.
+#include "transfer/readers/delimited.h"
 #include "transfer/exporter.h"
 #include "transfer/importjob.h"
 #include "transfer/textsource.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSet>
 #include <cstdio>
 
 using namespace velmora::transfer;
@@ -21,20 +24,22 @@ void say(FILE *to, const QString &text) { std::fprintf(to, "%s\n", qUtf8Printabl
 
 int usage()
 {
-    say(stderr, QStringLiteral("用法：velmora-transfer import 文件 [--format auto|wechat|alipay|csv|qif] [--dry-run]\n"
-                               "      velmora-transfer export 文件 [--format csv|csv-gbk|qif]"));
+    say(stderr, QStringLiteral("用法：velmora-transfer import 文件 [--format auto|wechat|alipay|csv|qif|银行] [--dry-run]\n"
+                               "                             [--date-order ymd|mdy|dmy] [--decimal comma|point]\n"
+                               "                             [--keep-possible-duplicates]\n"
+                               "      velmora-transfer export 文件 [--format csv|csv-gbk|qif]\n"
+                               "银行：icbc（工商银行借记卡）、icbc-credit（工商银行信用卡）、boc（中国银行）、bocom（交通银行）、\n"
+                               "      ccb（建设银行）、cmb（招商银行）、cgb-credit（广发银行信用卡）"));
     return 2;
 }
 
-int runImportCommand(const QString &path, BillFormat format, bool dryRun)
+int runImportCommand(const QString &path, const ReadOptions &options, bool dryRun, bool keepPossible)
 {
     const FileBytes file = readBillFile(path);
     if (!file.error.isEmpty()) {
         say(stderr, file.error);
         return 1;
     }
-    ReadOptions options;
-    options.format = format;
     const QString ledger = ledgerPathOfProgram();
     const PreparedImport prepared = prepareImport(file.bytes, ledger, options);
     if (!prepared.error.isEmpty()) {
@@ -42,19 +47,41 @@ int runImportCommand(const QString &path, BillFormat format, bool dryRun)
         return 1;
     }
     const Bill &bill = prepared.read.bill;
-    say(stdout, QStringLiteral("格式：%1，编码：%2").arg(formatName(bill.format), bill.encoding));
+    say(stdout, QStringLiteral("格式：%1，编码：%2").arg(formatName(bill), bill.encoding));
     for (const QString &line : bill.summary)
         say(stdout, line);
-    for (const SkippedRow &s : prepared.plan.skipped)
-        say(stdout, QStringLiteral("第 %1 行：%2").arg(s.line).arg(s.reason));
+    if (bill.format == BillFormat::Delimited)
+        say(stdout, readingsText(prepared.read.mapping));
+    else if (bill.format == BillFormat::Qif)
+        say(stdout, QStringLiteral("日期按 %1 读取。").arg(bill.dateOrder == DateOrder::DayFirst ? QStringLiteral("日/月/年")
+                                                                                             : QStringLiteral("月/日/年")));
+    // The offered rows go in or stay out as the window ticks them at first.
+    const QList<BillRow> chosen = defaultChoice(prepared.plan, keepPossible);
+    QSet<int> chosenLines;
+    for (const BillRow &r : chosen)
+        chosenLines.insert(r.line);
+    for (const SkippedRow &s : prepared.plan.skipped) {
+        QString tail;
+        if (s.offered())
+            tail = chosenLines.contains(s.line) ? QStringLiteral("（照常导入）")
+                 : s.possibleDuplicate       ? QStringLiteral("（没有导入；要导入请加 --keep-possible-duplicates）")
+                                             : QStringLiteral("（没有导入；导入窗口中可以勾选导入）");
+        say(stdout, QStringLiteral("第 %1 行：%2%3").arg(s.line).arg(s.reason, tail));
+    }
+    if (prepared.plan.possible > 0) {
+        int in = 0;
+        for (const SkippedRow &s : prepared.plan.skipped)
+            in += s.possibleDuplicate && chosenLines.contains(s.line) ? 1 : 0;
+        say(stdout, QStringLiteral("可能重复 %1 条：导入 %2 条，没有导入 %3 条。").arg(prepared.plan.possible).arg(in).arg(prepared.plan.possible - in));
+    }
     if (dryRun) {
         say(stdout, QStringLiteral("试运行：将新增 %1 条，重复 %2 条，跳过 %3 条。")
-                        .arg(prepared.plan.toAdd.size())
+                        .arg(prepared.plan.toAdd.size() + chosen.size())
                         .arg(prepared.plan.duplicates)
-                        .arg(prepared.plan.skippedOther));
+                        .arg(prepared.plan.skippedOther + prepared.plan.possible - chosen.size()));
         return 0;
     }
-    const ImportOutcome outcome = runImport(prepared, ledger);
+    const ImportOutcome outcome = runImport(prepared, ledger, {}, chosen);
     if (!outcome.error.isEmpty()) {
         say(stderr, outcome.error);
         return 1;
@@ -70,7 +97,7 @@ int runExportCommand(const QString &path, ExportFormat format)
         say(stderr, r.error);
         return 1;
     }
-    say(stdout, QString::fromUtf16(u"导出完成：共 %1 条帐目，已写入 %2。").arg(r.entries).arg(QDir::toNativeSeparators(path)));
+    say(stdout, exportOutcomeText(r, path));
     return 0;
 }
 
@@ -85,11 +112,33 @@ int main(int argc, char **argv)
     const QString command = args.takeFirst();
     const QString path = args.takeFirst();
     QString formatName = command == u"import" ? QStringLiteral("auto") : QStringLiteral("csv");
-    bool dryRun = false;
+    bool dryRun = false, keepPossible = false;
+    ReadOptions options;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         if (a == u"--dry-run" && command == u"import")
             dryRun = true;
+        else if (a == u"--keep-possible-duplicates" && command == u"import")
+            keepPossible = true;
+        else if (a == u"--date-order" && command == u"import" && !args.isEmpty()) {
+            const QString v = args.takeFirst();
+            if (v == u"ymd")
+                options.dateOrder = DateOrder::YearFirst;
+            else if (v == u"mdy")
+                options.dateOrder = DateOrder::MonthFirst;
+            else if (v == u"dmy")
+                options.dateOrder = DateOrder::DayFirst;
+            else
+                return usage();
+        } else if (a == u"--decimal" && command == u"import" && !args.isEmpty()) {
+            const QString v = args.takeFirst();
+            if (v == u"comma")
+                options.decimal = DecimalMark::Comma;
+            else if (v == u"point")
+                options.decimal = DecimalMark::Point;
+            else
+                return usage();
+        }
         else if (a == u"--format" && !args.isEmpty())
             formatName = args.takeFirst();
         else if (a.startsWith(u"--format="))
@@ -98,10 +147,11 @@ int main(int argc, char **argv)
             return usage();
     }
     if (command == u"import") {
-        const auto f = formatFromName(formatName);
+        const auto f = formatFromName(formatName, &options.preset);
         if (!f || *f == BillFormat::OwnCsv)
             return usage();
-        return runImportCommand(path, *f, dryRun);
+        options.format = *f;
+        return runImportCommand(path, options, dryRun, keepPossible);
     }
     if (command == u"export") {
         const auto f = exportFormatFromName(formatName);

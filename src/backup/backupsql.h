@@ -25,5 +25,15 @@ inline constexpr char kCheckCache[] = "PRAGMA cache_size=-65536";
 // throughout, so no other connection shrinks the file under the mapping.
 inline constexpr char kReadMapped[] = "PRAGMA mmap_size=268435456";
 inline constexpr char kPageCount[] = "PRAGMA page_count";
+// Prepared, never run: the program's writes compile only when SQLite here
+// has every collation and function the file's indexes use.
+inline constexpr char kProbeEntryWrite[] =
+    "INSERT INTO BK_Books(bTitle, bMoney, bDate, bAddress, bLevel) VALUES(?1, ?2, ?3, ?4, ?5)";
+inline constexpr char kProbeUserWrite[] = "INSERT INTO Sys_User(uID, uPwd) VALUES(?1, ?2)";
+// The ledger's journal mode; a no-op on a ledger already in it.
+inline constexpr char kRollbackJournal[] = "PRAGMA journal_mode=DELETE";
+// Users who can sign in: a name and a password, both text and not empty.
+inline constexpr char kUsersWhoCanSignIn[] =
+    "SELECT count(*) FROM Sys_User WHERE typeof(uID) = 'text' AND uID <> '' AND typeof(uPwd) = 'text' AND uPwd <> ''";
 
 } // namespace velmora::backup::sql

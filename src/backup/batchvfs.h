@@ -17,4 +17,10 @@ namespace velmora::backup {
 // argument); the layer is registered on first use.
 const char *batchingVfsName();
 
+// Every file layer of this kind writes a database's header as a rollback
+// journal's, whatever WAL mode a backup brought from its source; and it
+// opens "/proc/self/fd/N" as that descriptor's file, named or not. This
+// one gathers nothing: for a ledger others may use at the same time.
+const char *rollbackVfsName();
+
 } // namespace velmora::backup

@@ -4,8 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSet>
+#include <sys/stat.h>
 
 namespace velmora::backup {
 
@@ -19,35 +19,21 @@ const QString kStamp = QStringLiteral("yyyyMMdd-HHmmss");
 // ledger and its copy even when every page is the same.
 constexpr qint64 kHeaderBytes = 100;
 
-const QRegularExpression &copyPattern()
+// A folder of copies the program creates is owner-only from its first
+// moment: the copies hold the whole ledger. One that is there already is
+// left as it is: it may be a link to a folder of the user's own.
+bool ensureCopiesDir(const QString &dir, DbError &error)
 {
-    static const QRegularExpression re(QStringLiteral("^ace_ini-(\\d{8}-\\d{6})(?:-\\d+)?\\.ycd$"));
-    return re;
-}
-
-// A copy killed halfway leaves its hidden temporary file. One a day old
-// belongs to no copy still running.
-void removeStalePartials(const QString &dir, const QDateTime &now)
-{
-    static const QRegularExpression partial(QStringLiteral("^\\.ace_ini-.*\\.partial-[A-Za-z0-9]+$"));
-    for (const QFileInfo &fi : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden)) {
-        if (partial.match(fi.fileName()).hasMatch() && fi.lastModified().addDays(1) < now)
-            QFile::remove(fi.filePath());
+    const QFileInfo info(dir);
+    if (info.isDir())
+        return true;
+    if (!info.exists() && !info.isSymLink()) {
+        QDir().mkpath(info.absolutePath());
+        if (::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 || QFileInfo(dir).isDir())
+            return true;
     }
-}
-
-bool ensureOwnerOnlyDir(const QString &dir, DbError &error)
-{
-    if (!QFileInfo(dir).isDir() && !QDir().mkpath(dir)) {
-        error = {SQLITE_CANTOPEN, QStringLiteral("无法创建备份目录 %1。").arg(dir)};
-        return false;
-    }
-    // The copies hold the whole ledger: nobody else may list or read them.
-    if (!QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        error = {SQLITE_CANTOPEN, QStringLiteral("无法设置备份目录 %1 的权限。").arg(dir)};
-        return false;
-    }
-    return true;
+    error = {SQLITE_CANTOPEN, QStringLiteral("无法创建备份目录 %1。").arg(dir)};
+    return false;
 }
 
 } // namespace
@@ -68,21 +54,27 @@ QString freeCopyPath(const QString &dir, const QDateTime &t)
     return path;
 }
 
-QList<CopyInfo> listCopies(const QString &dir)
+QList<CopyInfo> listRecordedCopies(const QString &dir)
 {
     QList<CopyInfo> out;
     const QDir d(dir);
-    for (const QFileInfo &fi : d.entryInfoList(QDir::Files | QDir::Hidden)) {
-        const auto m = copyPattern().match(fi.fileName());
-        if (!m.hasMatch())
-            continue;
-        const QDateTime made = QDateTime::fromString(m.captured(1), kStamp);
-        if (made.isValid())
-            out.append({fi.filePath(), made});
+    const QDateTime now = clock().now();
+    for (const CopyRecord &r : readCopyList(dir)) {
+        const QFileInfo fi(d.filePath(r.fileName));
+        // Only the file the program made: a link put in its place is not.
+        if (fi.isFile() && !fi.isSymLink())
+            out.append({fi.filePath(), r.made, r.sequence, r.kind, r.made > now});
     }
-    std::sort(out.begin(), out.end(), [](const CopyInfo &a, const CopyInfo &b) {
-        return a.made != b.made ? a.made > b.made : a.path > b.path;
-    });
+    std::sort(out.begin(), out.end(), [](const CopyInfo &a, const CopyInfo &b) { return a.sequence > b.sequence; });
+    return out;
+}
+
+QList<CopyInfo> listCopies(const QString &dir)
+{
+    QList<CopyInfo> out;
+    for (const CopyInfo &c : listRecordedCopies(dir))
+        if (c.kind == QStringView(kDailyCopy))
+            out.append(c);
     return out;
 }
 
@@ -123,11 +115,21 @@ QStringList thinCopies(const QString &dir)
     const QList<CopyInfo> all = listCopies(dir);
     QSet<QString> keep;
     for (const CopyInfo &c : copiesToKeep(all))
-        keep.insert(c.path);
+        keep.insert(QFileInfo(c.path).fileName());
+    QSet<QString> gone;
     QStringList removed;
-    for (const CopyInfo &c : all)
-        if (!keep.contains(c.path) && QFile::remove(c.path))
+    for (const CopyInfo &c : all) {
+        const QString name = QFileInfo(c.path).fileName();
+        if (!keep.contains(name) && QFile::remove(c.path)) {
             removed.append(c.path);
+            gone.insert(name);
+        }
+    }
+    if (!removed.isEmpty()) {
+        QList<CopyRecord> records = readCopyList(dir);
+        records.removeIf([&](const CopyRecord &r) { return r.kind == QStringView(kDailyCopy) && gone.contains(r.fileName); });
+        writeCopyList(dir, records); // a name left in it names no file: harmless
+    }
     return removed;
 }
 
@@ -154,16 +156,17 @@ AutoCopyResult makeAutomaticCopy(const QString &ledger, const QString &dir, cons
     const QDateTime now = clock().now();
     const QList<CopyInfo> existing = listCopies(dir);
     if (!existing.isEmpty()) {
-        if (existing.first().made.date() == now.date()) {
+        const CopyInfo &last = existing.first();
+        if (!last.doubtful && last.made.date() == now.date()) {
             r.kind = AutoCopyResult::AlreadyToday;
             return r;
         }
-        if (sameContent(ledger, existing.first().path)) {
+        if (sameContent(ledger, last.path)) {
             r.kind = AutoCopyResult::Unchanged;
             return r;
         }
     }
-    if (!ensureOwnerOnlyDir(dir, r.error))
+    if (!ensureCopiesDir(dir, r.error))
         return r;
     const QString path = freeCopyPath(dir, now);
     // copyLedger checks the copy before it appears under its name; only a
@@ -171,16 +174,24 @@ AutoCopyResult makeAutomaticCopy(const QString &ledger, const QString &dir, cons
     r.error = copyLedger(ledger, path, Overwrite::Never, progress);
     if (r.error.failed())
         return r;
+    // A copy the record does not name would never be thinned.
+    if (DbError e = recordCopy(dir, path, QString::fromUtf16(kDailyCopy), now); e.failed()) {
+        QFile::remove(path);
+        r.error = e;
+        return r;
+    }
     r.kind = AutoCopyResult::Made;
     r.path = path;
     r.removed = thinCopies(dir);
-    removeStalePartials(dir, now);
     return r;
 }
 
 std::optional<GoodCopy> newestGoodCopy(const QString &dir, const Progress &progress)
 {
-    for (const CopyInfo &c : listCopies(dir)) {
+    // A copy dated in the future comes last, whatever its sequence.
+    QList<CopyInfo> copies = listCopies(dir);
+    std::stable_partition(copies.begin(), copies.end(), [](const CopyInfo &c) { return !c.doubtful; });
+    for (const CopyInfo &c : copies) {
         const LedgerCheck check = checkLedger(c.path, CheckDepth::Full, false, progress);
         if (check.healthy())
             return GoodCopy{c, check.summary};

@@ -104,12 +104,31 @@ DbError readSummary(const SqliteDb &db, const QString &fileName, LedgerSummary &
     };
     out.firstDate = text(1);
     out.lastDate = text(2);
+    SqliteStmt users;
+    rc = users.prepare(db.get(), QByteArray(sql::kUsersWhoCanSignIn));
+    if (rc == SQLITE_OK)
+        rc = users.step();
+    if (rc != SQLITE_ROW)
+        return data::describe(rc, db, fileName);
+    out.usersWhoCanSignIn = sqlite3_column_int64(users.get(), 0);
     return DbError::none();
 }
 
 QString dayOf(const QString &bDate) { return bDate.left(10); }
 
 namespace {
+
+// What keeps the program's writes from compiling: an index with a collation
+// or a function of another program. Empty when there is none.
+QString foreignFeature(const SqliteDb &db)
+{
+    for (const char *probe : {sql::kProbeEntryWrite, sql::kProbeUserWrite}) {
+        SqliteStmt st;
+        if (st.prepare(db.get(), QByteArray(probe)) != SQLITE_OK)
+            return db.message();
+    }
+    return QString();
+}
 
 LedgerCheck checkOnce(const QString &path, CheckDepth depth, bool writable, const Progress &progress)
 {
@@ -131,11 +150,15 @@ LedgerCheck checkOnce(const QString &path, CheckDepth depth, bool writable, cons
             out.state = LedgerState::Damaged;
             break;
         default:
-            out.state = out.error.number == data::kNotALedger ? LedgerState::NotALedger : LedgerState::Unreadable;
+            out.state = out.error.number == data::kNotALedger || out.error.number == data::kForeignSchema
+                            ? LedgerState::NotALedger
+                            : LedgerState::Unreadable;
         }
         return out;
     }
-    const QString problem = runCheck(db, depth, progress);
+    QString problem = runCheck(db, depth, progress);
+    if (problem.isEmpty())
+        problem = foreignFeature(db);
     if (!problem.isEmpty()) {
         const int rc = sqlite3_errcode(db.get()) & 0xFF;
         // Only what the check found in the file makes it damaged; a check
@@ -144,6 +167,15 @@ LedgerCheck checkOnce(const QString &path, CheckDepth depth, bool writable, cons
             || rc == SQLITE_NOMEM) {
             out.state = LedgerState::Unreadable;
             out.error = data::describe(rc, db, path);
+        } else if (rc == SQLITE_ERROR) {
+            // The check could not even start: the schema names a collation
+            // or a function SQLite here does not have. Another program's
+            // file, whole as far as anyone here can tell.
+            out.state = LedgerState::NotALedger;
+            out.error = {data::kForeignSchema,
+                         QStringLiteral("帐本文件 %1 用到了本程序不认识的数据库功能（%2），不是本程序的格式。"
+                                        "它没有损坏，本程序不能使用它。")
+                             .arg(path, problem)};
         } else {
             out.state = rc == SQLITE_NOTADB ? LedgerState::NotADatabase : LedgerState::Damaged;
             out.error = {SQLITE_CORRUPT, QStringLiteral("帐本文件 %1 已损坏。（%2）").arg(path, problem)};

@@ -15,7 +15,9 @@ enum class LedgerState {
     Missing,
     NotADatabase, // not SQLite at all: overwritten, truncated, encrypted
     Damaged,      // SQLite, but its pages fail the check
-    NotALedger,   // a whole database, but not one of ours
+    NotALedger,   // a whole database, but not one of ours: other tables, or a
+                  // feature of the schema this program does not know (a
+                  // collation, a function): foreign, never damaged
     Unreadable,   // in use, no permission, an I/O error: nothing to judge
 };
 
@@ -29,6 +31,7 @@ struct LedgerSummary {
     qint64 entries = 0;
     QString firstDate; // bDate text, empty without entries
     QString lastDate;
+    qint64 usersWhoCanSignIn = 0; // rows of Sys_User with a name and a password
 };
 
 struct LedgerCheck {

@@ -2,6 +2,7 @@
 
 #include "backupsql.h"
 #include "batchvfs.h"
+#include "buildfile.h"
 #include "data/connection.h"
 #include "ledgercheck.h"
 #include "platform/quitguard.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -91,8 +91,10 @@ DbError runBackup(SqliteDb &dest, SqliteDb &src, const QString &destName, const 
 DbError verifyCopy(const QString &path, const QString &destName, const Progress &progress)
 {
     SqliteDb db;
-    if (DbError e = data::openLedgerFile(path, db, SQLITE_OPEN_READONLY); e.failed())
-        return {e.number, QStringLiteral("副本 %1 没有通过检查：%2").arg(destName, e.description)};
+    // A nameless file is known to the user by the name it will take.
+    if (DbError e = data::openLedgerFile(path, db, SQLITE_OPEN_READONLY, rollbackVfsName()); e.failed())
+        return {e.number,
+                QStringLiteral("副本 %1 没有通过检查：%2").arg(destName, QString(e.description).replace(path, destName))};
     const QString problem = runCheck(db, CheckDepth::Full, progress);
     if (!problem.isEmpty())
         return {SQLITE_CORRUPT, QStringLiteral("副本 %1 没有通过完整性检查：%2").arg(destName, problem)};
@@ -129,14 +131,12 @@ DbError copyLedger(const QString &source, const QString &dest, Overwrite overwri
     if (sameFile(source, dest))
         return {SQLITE_CANTOPEN, QStringLiteral("%1 就是要备份的帐本本身。").arg(dest)};
 
-    // Built beside the target so that putting it in place is a rename on
-    // one file system; the hidden name keeps it out of the user's way.
-    const QString dir = target.absolutePath();
-    QTemporaryFile tmp(dir + QStringLiteral("/.") + target.fileName() + QStringLiteral(".partial-XXXXXX"));
-    if (!tmp.open())
-        return {SQLITE_CANTOPEN, QStringLiteral("无法在 %1 中写入备份：%2").arg(dir, tmp.errorString())};
-    tmp.close();
-    const QString tmpPath = tmp.fileName();
+    // Built in the target's folder so that putting it in place is a link
+    // or a rename on one file system.
+    BuildFile build;
+    if (DbError e = build.create(dest); e.failed())
+        return e;
+    const QString tmpPath = build.openPath();
     const Stop stop;
     qint64 pages = 0;
     {
@@ -157,7 +157,7 @@ DbError copyLedger(const QString &source, const QString &dest, Overwrite overwri
         return stopped(dest);
     // The copy's commit synced it already; this answers for a file system
     // that reports a lost write only here.
-    if (!syncPath(tmpPath, O_RDONLY))
+    if (!build.sync())
         return {SQLITE_IOERR, QStringLiteral("无法把备份 %1 写入磁盘：%2").arg(dest, systemError(errno))};
     if (progress)
         progress(Stage::Copying, pages + 1, pages + 1);
@@ -172,21 +172,10 @@ DbError copyLedger(const QString &source, const QString &dest, Overwrite overwri
     }
     if (stop.asked)
         return stopped(dest);
-
-    const QByteArray from = QFile::encodeName(tmpPath), to = QFile::encodeName(dest);
-    if (overwrite == Overwrite::Never) {
-        // link() never replaces an existing file, even one made just now.
-        if (::link(from.constData(), to.constData()) != 0) {
-            const int err = errno;
-            if (err == EEXIST)
-                return {SQLITE_CANTOPEN, QStringLiteral("%1 已经存在，没有改动它。").arg(dest)};
-            return {SQLITE_CANTOPEN, QStringLiteral("无法创建 %1：%2").arg(dest, systemError(err))};
-        }
-    } else if (::rename(from.constData(), to.constData()) != 0) {
-        return {SQLITE_CANTOPEN, QStringLiteral("无法写入 %1：%2").arg(dest, systemError(errno))};
-    }
-    syncPath(dir, O_RDONLY | O_DIRECTORY);
-    return DbError::none(); // the temporary name goes with `tmp`
+    if (DbError e = build.publish(dest, overwrite); e.failed())
+        return e;
+    syncPath(target.absolutePath(), O_RDONLY | O_DIRECTORY);
+    return DbError::none();
 }
 
 DbError copyIntoLedger(const QString &source, const QString &live, const Progress &progress)
@@ -201,8 +190,14 @@ DbError copyIntoLedger(const QString &source, const QString &live, const Progres
         if (DbError e = openSource(source, src); e.failed())
             return e;
         SqliteDb dest;
-        if (DbError e = data::openLedgerFile(live, dest); e.failed())
+        // Its file layer keeps the header's rollback journal when the
+        // source was in WAL mode.
+        if (DbError e = data::openLedgerFile(live, dest, SQLITE_OPEN_READWRITE, rollbackVfsName()); e.failed())
             return e;
+        // A ledger an older restore left in WAL mode goes back to the
+        // rollback journal first: the copy below needs it.
+        if (const int rc = sqlite3_exec(dest.get(), sql::kRollbackJournal, nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            return data::describe(rc, dest, live);
         // The whole copy is one write transaction of `live`, guarded by its
         // rollback journal: SQLite rolls a half-done copy back on the next
         // open.

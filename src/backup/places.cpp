@@ -9,21 +9,14 @@
 
 namespace velmora::backup {
 
-QString userDataDirectory(const QProcessEnvironment &env)
-{
-    QString base = env.value(QStringLiteral("XDG_DATA_HOME"));
-    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
-        QString home = env.value(QStringLiteral("HOME"));
-        if (home.isEmpty())
-            home = QDir::homePath();
-        base = home + QStringLiteral("/.local/share");
-    }
-    return QDir::cleanPath(base + QStringLiteral("/velmora-books"));
-}
-
 QString automaticCopiesDirectory(const QProcessEnvironment &env)
 {
     return backupsDirectory(userDataDirectory(env));
+}
+
+QString unfinishedCopiesList(const QProcessEnvironment &env)
+{
+    return QDir(userDataDirectory(env)).filePath(QStringLiteral("unfinished-copies.list"));
 }
 
 QString safetyCopyDirectory(const QString &chosen, const QProcessEnvironment &env)

@@ -1,6 +1,7 @@
 #include "restore.h"
 
 #include "copies.h"
+#include "copylist.h"
 #include "platform/clock.h"
 
 #include <QFile>
@@ -51,7 +52,14 @@ LedgerCheck checkRestoreSource(const QString &chosen, const QString &live, const
     QString why;
     switch (c.state) {
     case LedgerState::Healthy:
-        return c;
+        // The program creates no users: restored, such a file would lock
+        // everyone out.
+        if (c.summary.usersWhoCanSignIn > 0)
+            return c;
+        c.state = LedgerState::NotALedger;
+        c.error.number = data::kNotALedger;
+        why = QStringLiteral("它没有可以登录的用户（表 Sys_User 中没有用户名称和密码都不为空的行），恢复后谁也无法登录。");
+        break;
     case LedgerState::NotADatabase:
         why = QStringLiteral("它不是帐本数据库文件。");
         break;
@@ -59,7 +67,8 @@ LedgerCheck checkRestoreSource(const QString &chosen, const QString &live, const
         why = QStringLiteral("它已损坏，没有通过完整性检查。");
         break;
     case LedgerState::NotALedger:
-        why = QStringLiteral("它不是本程序能打开的帐本。（%1）").arg(c.error.description);
+        why = c.error.number == data::kForeignSchema ? c.error.description
+                                                      : QStringLiteral("它不是本程序能打开的帐本。（%1）").arg(c.error.description);
         break;
     default:
         why = c.error.description;
@@ -105,11 +114,24 @@ RestoreResult restoreLedger(const QString &chosen, const QString &live, const QS
             r.safetyCopy.clear();
             return r;
         }
+        // Recorded beside the automatic copies, it is never thinned; in a
+        // folder of the user's it is a file like any other.
+        if (hasCopyList(safetyDir))
+            recordCopy(safetyDir, r.safetyCopy, QString::fromUtf16(kBeforeRestoreCopy), clock().now());
         r.error = copyIntoLedger(chosen, live, progress);
         return r;
+    case LedgerState::NotALedger:
+        // The ledger's tables in another program's shape, whole: not ours
+        // to move or replace. A file without them (an empty one, say) goes
+        // aside like a damaged ledger.
+        if (current.error.number == data::kForeignSchema) {
+            r.error = {current.error.number,
+                       QStringLiteral("没有恢复：当前的帐本文件不是本程序的格式，没有改动它。%1").arg(current.error.description)};
+            return r;
+        }
+        [[fallthrough]];
     case LedgerState::NotADatabase:
     case LedgerState::Damaged:
-    case LedgerState::NotALedger:
         if (DbError e = renameAside(live, r.aside); e.failed()) {
             r.error = e;
             r.aside.clear();

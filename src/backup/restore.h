@@ -26,8 +26,10 @@ struct RestoreResult {
 };
 
 // Restores the ledger `live` from `chosen`. A healthy current ledger is
-// first copied into `safetyDir`; a damaged or foreign one is renamed aside;
-// a missing one is simply created. Nothing changes when `chosen` fails its
+// first copied into `safetyDir` (and recorded there when it is a folder of
+// copies); a damaged one, or a file without the ledger's tables, is renamed
+// aside; one of another program's shape stops the restore; a missing one is
+// simply created. Nothing changes when `chosen` fails its
 // check, when the safety copy cannot be made or when the current ledger is
 // in use or unreadable.
 RestoreResult restoreLedger(const QString &chosen, const QString &live, const QString &safetyDir,

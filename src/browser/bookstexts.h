@@ -24,6 +24,22 @@ inline constexpr char16_t kGridName[] = u"帐目";
 inline constexpr const char16_t *kExpense = data::kKindExpense;
 inline constexpr char16_t kModifyingCaption[] = u"帐目修改";
 
+// The find bar.
+inline constexpr char16_t kFindLabel[] = u"查找：";
+inline constexpr char16_t kFindName[] = u"查找";
+inline constexpr char16_t kFindKindLabel[] = u"状态：";
+inline constexpr char16_t kFindKindName[] = u"状态";
+inline constexpr char16_t kFindAllKinds[] = u"全部";
+inline constexpr char16_t kFindAmountLabel[] = u"金额：";
+inline constexpr char16_t kFindAmountName[] = u"金额";
+inline constexpr char16_t kFindFound[] = u"找到 %1 条";
+inline constexpr char16_t kFindBadAmount[] = u"金额写法不对";
+inline constexpr char16_t kFindClose[] = u"关闭";
+inline constexpr char16_t kFindCloseName[] = u"关闭查找";
+inline constexpr char16_t kFindRange[] = u"%1 至 %2";
+inline constexpr char16_t kFindPlaceGroup[] = u"地点：%1";
+inline constexpr char16_t kFindTitleGroup[] = u"名称：%1";
+
 // A figure whose amounts add up to no finite number.
 inline constexpr char16_t kNoFigure[] = u"无法计算";
 

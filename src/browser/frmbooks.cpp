@@ -4,6 +4,8 @@
 #include "bookstexts.h"
 #include "figurerow.h"
 #include "booksview.h"
+#include "findbar.h"
+#include "findjob.h"
 #include "data/numbertext.h"
 #include "platform/appinfo.h"
 #include "platform/clock.h"
@@ -68,12 +70,23 @@ DatePicker *picker(QWidget *parent, const char *name, const char16_t *accessible
 FrmBooks::FrmBooks(QWidget *parent) : QWidget(parent)
 {
     createControls();
+    createFindBar();
     resize(sizeHint());
+}
+
+FrmBooks::~FrmBooks()
+{
+    // The search thread reads the grid's rows: it ends before they go.
+    findJob_->cancel();
 }
 
 QList<QWidget *> FrmBooks::tabOrder() const
 {
-    return {MSHFlexGrid1, Command2, Command1, DTPicker1, DTPicker2, Command3, Command4};
+    QList<QWidget *> order{MSHFlexGrid1, Command2, Command1, DTPicker1, DTPicker2, Command3, Command4};
+    // The find bar's fields come last; while it is closed Tab passes them by.
+    if (findBar_)
+        order << findBar_->text << findBar_->kind << findBar_->amount << findBar_->close;
+    return order;
 }
 
 QSize FrmBooks::sizeHint() const { return twipsToPx(kClientWidth, kClientHeight); }
@@ -119,9 +132,11 @@ void FrmBooks::createControls()
 void FrmBooks::showView(const char16_t *caption)
 {
     guarded([&] {
+        findJob_->cancel();
         setWindowTitle(text(caption));
         LoadBooksView();
         FormatBooksGrid();
+        viewShown();
     });
 }
 
@@ -150,14 +165,27 @@ void FrmBooks::formLoad()
         Label4->setText(QStringLiteral("0"));
         Label2->setText(QStringLiteral("0"));
     }
+    viewFigure_ = Label2->text();
 }
 
 void FrmBooks::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const BooksLayout l = booksLayout(pxToTwips(width()), pxToTwips(height()), pxToTwips(Picture1->height()));
+    layOut();
+}
+
+void FrmBooks::layOut()
+{
+    // An open find bar takes its height off the bottom; closed, the form
+    // is laid out exactly as designed.
+    const int findHeight = findBar_ && !findBar_->isHidden() ? findBar_->sizeHint().height() : 0;
+    const BooksLayout l =
+        booksLayout(pxToTwips(width()), pxToTwips(height() - findHeight), pxToTwips(Picture1->height()));
     Picture1->setGeometry(twipsToPx(l.bar));
-    MSHFlexGrid1->setGeometry(twipsToPx(l.grid));
+    const QRect grid = twipsToPx(l.grid);
+    MSHFlexGrid1->setGeometry(grid);
+    if (findHeight > 0)
+        findBar_->setGeometry(grid.left(), height() - findHeight, grid.width(), findHeight);
 }
 
 void FrmBooks::openEntry()

@@ -96,7 +96,7 @@ DbError openLedger(const QString &connectionString, SqliteDb &db)
     return openLedgerFile(connectionValue(connectionString, QStringLiteral("Data Source")), db);
 }
 
-DbError openLedgerFile(const QString &fileName, SqliteDb &db, int openFlags)
+DbError openLedgerFile(const QString &fileName, SqliteDb &db, int openFlags, const char *vfs)
 {
     const QFileInfo info(fileName);
     if (fileName.isEmpty() || !info.exists())
@@ -113,7 +113,7 @@ DbError openLedgerFile(const QString &fileName, SqliteDb &db, int openFlags)
     // thread, so SQLite need not lock it around every call: on a view of a
     // million rows those locks cost more than reading the rows.
     int rc = db.open(QFile::encodeName(fileName),
-                     (openFlags & ~SQLITE_OPEN_CREATE) | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX);
+                     (openFlags & ~SQLITE_OPEN_CREATE) | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX, vfs);
     if (rc != SQLITE_OK)
         return describe(rc, db, fileName);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);

@@ -30,8 +30,10 @@ DbError openLedger(const QString &connectionString, SqliteDb &db);
 // program's connections have, and checks that it is a ledger of ours. Every
 // connection to a ledger file (the program's, the tools', an imported or
 // restored file) goes through here. `openFlags` are SQLite's open flags
-// (read-write by default; never CREATE).
-DbError openLedgerFile(const QString &path, SqliteDb &db, int openFlags = SQLITE_OPEN_READWRITE);
+// (read-write by default; never CREATE); `vfs` a file layer of SQLite's by
+// name (the default one when null).
+DbError openLedgerFile(const QString &path, SqliteDb &db, int openFlags = SQLITE_OPEN_READWRITE,
+                       const char *vfs = nullptr);
 
 // Checks that the open `db` holds the ledger's tables in the shape the
 // program reads them (BK_Books exactly ID, bTitle, bMoney, bDate, bAddress,

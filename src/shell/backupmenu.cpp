@@ -5,6 +5,7 @@
 #include "backup/restore.h"
 #include "data/entryfields.h"
 #include "platform/messagebox.h"
+#include "platform/savetarget.h"
 #include "platform/unhandlederror.h"
 
 #include <QAction>
@@ -84,7 +85,12 @@ void backupLedgerInteractively(QWidget *window)
     const QString path = backupDialogs().saveFileName(window, proposedBackupPath());
     if (path.isEmpty())
         return;
-    const QString dest = QFileInfo(path).absoluteFilePath();
+    const SaveTarget target = checkSaveTarget(QFileInfo(path).absoluteFilePath(), liveLedger());
+    if (!target.allowed()) {
+        msgBox(QStringLiteral("帐本没有备份。\n%1").arg(target.refusal), kTitle, MsgIcon::Critical);
+        return;
+    }
+    const QString dest = target.path;
     const bool exists = QFileInfo::exists(dest);
     if (exists && !backupDialogs().confirm(window, QStringLiteral("<p>%1 已经存在。要替换它吗？</p>").arg(dest.toHtmlEscaped())))
         return;

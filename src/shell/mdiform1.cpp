@@ -2,6 +2,7 @@
 
 #include "appicon.h"
 #include "backupmenu.h"
+#include "editmenu.h"
 #include "platform/appinfo.h"
 #include "platform/quitguard.h"
 #include "platform/unhandlederror.h"
@@ -76,6 +77,8 @@ void MDIForm1::buildMenus()
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
     transfer::addTransferMenuItems(mnuFile, mnuFileSep);
     addBackupItems(mnuFile, mnuFileSep, this);
+
+    mnuEditMenu = addEditMenu(this);
 
     mnuEdit = menuBar()->addMenu(QStringLiteral("设置"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));

@@ -35,7 +35,8 @@ public:
     QMenu *mnuFile = nullptr;
     QAction *mnuFileSep = nullptr;
     QAction *mnuExit = nullptr;
-    QMenu *mnuEdit = nullptr;
+    QMenu *mnuEditMenu = nullptr; // 编辑 (editmenu.h)
+    QMenu *mnuEdit = nullptr;     // 设置
     QAction *mnuPwd = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuHelpSep = nullptr;

@@ -1,11 +1,16 @@
 #include "frmstats.h"
 
+#include "data/connection.h"
+#include "data/sqltexts.h"
+#include "figuretext.h"
 #include "platform/appinfo.h"
 #include "platform/clock.h"
 #include "platform/widgets/forms.h"
 #include "platform/messagebox.h"
+#include "platform/savetarget.h"
 #include "platform/unhandlederror.h"
 #include "platform/widgets/twips.h"
+#include "rankingpage.h"
 #include "savedialog.h"
 #include "statstable.h"
 #include "statstexts.h"
@@ -22,6 +27,8 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QThread>
 #include <QToolTip>
 
@@ -33,6 +40,11 @@ using namespace stats;
 constexpr double kClientWidth = 13200;
 constexpr double kClientHeight = 7500;
 constexpr double kTableWidth = 4500;
+// The chart of all years shows a page of this many: at the window's width
+// more years' labels no longer fit under their bars, and the chart builds
+// graphic items for each bar and label on the user-interface thread (ten
+// thousand years held it up for seconds). The chooser lists every year.
+constexpr int kYearBars = 8;
 
 QString t(const char16_t *text) { return QString::fromUtf16(text); }
 
@@ -52,20 +64,26 @@ QStringList monthCategories()
 
 void drawMonths(TotalsChart *chart, const YearMonths &months)
 {
-    chart->setTotals(t(kMonthChartTitle).arg(months.year), monthCategories(),
+    chart->setTotals(t(kMonthChartTitle).arg(yearText(months.year)), monthCategories(),
                      QList<Totals>(months.months.begin(), months.months.end()));
 }
 
-// Oldest on the left, as time runs on a chart.
-void drawYears(TotalsChart *chart, const QList<YearTotals> &years)
+// The page of years that holds `chosen`, oldest on the left, as time runs
+// on a chart.
+void drawYears(TotalsChart *chart, const QList<YearTotals> &years, int chosen)
 {
+    const QList<YearTotals> page = yearPage(years, chosen, kYearBars);
     QStringList categories;
     QList<Totals> values;
-    for (auto it = years.crbegin(); it != years.crend(); ++it) {
-        categories << t(kYearNameText).arg(it->year);
+    for (auto it = page.crbegin(); it != page.crend(); ++it) {
+        categories << t(kYearNameText).arg(yearText(it->year));
         values << it->totals;
     }
-    chart->setTotals(t(kYearChartTitle), categories, values);
+    const QString title = page.size() < years.size() ? t(kYearPageTitle)
+                                                           .arg(yearText(page.last().year), yearText(page.first().year))
+                                                           .arg(years.size())
+                                                     : t(kYearChartTitle);
+    chart->setTotals(title, categories, values);
 }
 
 int runningLoaders = 0; // touched on the user-interface thread only
@@ -87,7 +105,10 @@ FrmStats::FrmStats(QWidget *parent) : QWidget(parent)
 
 QSize FrmStats::sizeHint() const { return twipsToPx(kClientWidth, kClientHeight); }
 
-QList<QWidget *> FrmStats::tabOrder() const { return {Combo1, Command1, Grid1}; }
+QList<QWidget *> FrmStats::tabOrder() const
+{
+    return QList<QWidget *>{Combo1, Command1, Tabs1->tabBar(), Grid1} + Ranking1->tabOrder();
+}
 
 void FrmStats::createControls()
 {
@@ -136,12 +157,22 @@ void FrmStats::createControls()
     charts->addWidget(Chart2, 1);
     charts->addWidget(Label2);
     charts->addWidget(Progress1);
-    auto *body = new QHBoxLayout;
+    auto *monthly = new QWidget;
+    auto *body = new QHBoxLayout(monthly);
+    body->setContentsMargins(0, 0, 0, 0);
     body->addLayout(charts, 1);
     body->addWidget(Grid1);
+    Ranking1 = new RankingPage;
+    Ranking1->setObjectName(QStringLiteral("RankingPage1"));
+    Tabs1 = new QTabWidget(this);
+    Tabs1->setObjectName(QStringLiteral("Tabs1"));
+    Tabs1->setAccessibleName(t(kPagesName));
+    Tabs1->setDocumentMode(true);
+    Tabs1->addTab(monthly, t(kMonthlyTab));
+    Tabs1->addTab(Ranking1, t(kRankingTab));
     auto *all = new QVBoxLayout(this);
     all->addLayout(bar);
-    all->addLayout(body, 1);
+    all->addWidget(Tabs1, 1);
 
     const QList<QWidget *> order = tabOrder();
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
@@ -163,7 +194,8 @@ void FrmStats::formLoad()
     YearMonths empty;
     empty.year = current;
     drawMonths(Chart1, empty);
-    drawYears(Chart2, {});
+    drawYears(Chart2, {}, current);
+    Ranking1->setYear(current);
     Label2->hide();
     Progress1->show();
     Command1->setEnabled(false);
@@ -188,7 +220,7 @@ void FrmStats::formLoad()
     loader->start();
 }
 
-int FrmStats::loadersRunning() { return runningLoaders; }
+int FrmStats::loadersRunning() { return runningLoaders + RankingPage::loadersRunning(); }
 
 void FrmStats::showFigures(const Figures &figures)
 {
@@ -204,12 +236,13 @@ void FrmStats::showFigures(const Figures &figures)
     years_ = figures.years;
     months_ = figures.months;
     for (const YearTotals &y : years_)
-        Combo1->addItem(QString::number(y.year), y.year);
+        Combo1->addItem(yearText(y.year), y.year);
     Combo1->setCurrentIndex(Combo1->findData(months_.year));
     if (years_.isEmpty())
         Label2->setText(t(kNoEntries));
-    drawYears(Chart2, years_);
+    drawYears(Chart2, years_, months_.year);
     drawMonths(Chart1, months_);
+    Ranking1->setYear(months_.year);
     Grid1->setYear(months_);
     emit loaded();
 }
@@ -219,9 +252,17 @@ void FrmStats::showYear(int year)
     BusyCursor busy;
     YearMonths months;
     throwIf(queryMonths(year, months));
+    const auto newest = [this](int chosen) {
+        const QList<YearTotals> page = yearPage(years_, chosen, kYearBars);
+        return page.isEmpty() ? -1 : page.first().year;
+    };
+    const bool otherPage = newest(year) != newest(months_.year);
     months_ = months;
     drawMonths(Chart1, months_);
+    if (otherPage)
+        drawYears(Chart2, years_, months_.year);
     Grid1->setYear(months_);
+    Ranking1->setYear(year);
 }
 
 void FrmStats::showHover(const QString &text)
@@ -240,7 +281,7 @@ QImage FrmStats::chartsPicture() const
     auto *months = new TotalsChart(&sheet);
     auto *years = new TotalsChart(&sheet);
     drawMonths(months, months_);
-    drawYears(years, years_);
+    drawYears(years, years_, months_.year);
     auto *column = new QVBoxLayout(&sheet);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -263,15 +304,22 @@ void FrmStats::savePicture()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
-    QString path = chooseSaveFile(this, QDir(folder).filePath(t(kPictureName).arg(months_.year)));
+    QString path = chooseSaveFile(this, QDir(folder).filePath(t(kPictureName).arg(yearText(months_.year))));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".png");
+    const QString ledger = data::connectionValue(QString::fromUtf16(data::sql::kConnectionString),
+                                                 QStringLiteral("Data Source"));
+    const SaveTarget target = checkSaveTarget(path, ledger);
+    if (!target.allowed()) {
+        msgBox(t(kNotSavedBecause).arg(target.refusal), t(kOutcomeTitle));
+        return;
+    }
     const QImage picture = chartsPicture();
     // Written beside the target and renamed over it: a failure leaves no
     // half-written picture and an older one as it was.
-    QSaveFile file(path);
+    QSaveFile file(target.path);
     const bool saved = file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
     if (!saved)
         msgBox(t(kNotSaved).arg(QDir::toNativeSeparators(path), file.errorString()), t(kOutcomeTitle));

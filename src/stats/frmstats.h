@@ -1,10 +1,11 @@
 #pragma once
 // The statistics window: a year chooser, the chosen year's months and all
-// the years as charts, and the year's figures as a table. Its figures are
-// read when it is created, on a thread of their own while the window shows
-// a progress bar, so a large ledger never holds up the main window; the
-// entry editor and the import unload it, so its next showing reads them
-// afresh.
+// the years as charts, and the year's figures as a table (page 每月收支);
+// the year's or a month's expense ranked by place and by title (page
+// 支出排行, stats/rankingpage.h). Its figures are read when it is created,
+// on a thread of their own while the window shows a progress bar, so a
+// large ledger never holds up the main window; the entry editor and the
+// import unload it, so its next showing reads them afresh.
 #include "ledgerstats.h"
 #include "platform/widgets/forms.h"
 
@@ -15,11 +16,13 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTabWidget;
 class QThread;
 
 namespace velmora {
 
 namespace stats {
+class RankingPage;
 class StatsTable;
 class TotalsChart;
 } // namespace stats
@@ -62,6 +65,8 @@ private:
     QLabel *Label2 = nullptr;
     QProgressBar *Progress1 = nullptr;
     stats::StatsTable *Grid1 = nullptr;
+    QTabWidget *Tabs1 = nullptr;
+    stats::RankingPage *Ranking1 = nullptr;
 
     QList<stats::YearTotals> years_;
     stats::YearMonths months_;

@@ -1,10 +1,12 @@
 #include "ledgerstats.h"
 
-#include "data/connection.h"
 #include "data/entryfields.h"
-#include "data/mdlsql.h"
 #include "data/numbertext.h"
+#include "statsquery.h"
 #include "statssql.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace velmora::stats {
 namespace {
@@ -39,34 +41,6 @@ void ledgerAmount(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
 }
 
-struct Query {
-    data::SqliteDb db;
-    data::SqliteStmt stmt;
-    QString fileName;
-
-    data::DbError prepare(const char *text)
-    {
-        const QString conn = MdlSql::GetConnStr();
-        fileName = data::connectionValue(conn, QStringLiteral("Data Source"));
-        if (data::DbError e = data::openLedger(conn, db); e.failed())
-            return e;
-        int rc = addLedgerFunctions(db.get());
-        if (rc == SQLITE_OK)
-            rc = stmt.prepare(db.get(), QByteArray(text));
-        return rc == SQLITE_OK ? data::DbError::none() : data::describe(rc, db, fileName);
-    }
-
-    int bind(int index, const QByteArray &value)
-    {
-        return sqlite3_bind_text(stmt.get(), index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-    }
-
-    data::DbError error(int rc) const { return data::describe(rc, db, fileName); }
-};
-
-QByteArray firstSecond(int year) { return QStringLiteral("%1-01-01 00:00:00").arg(year, 4, 10, QChar(u'0')).toUtf8(); }
-QByteArray lastSecond(int year) { return QStringLiteral("%1-12-31 23:59:59").arg(year, 4, 10, QChar(u'0')).toUtf8(); }
-
 int columnInt(sqlite3_stmt *st, int c)
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
@@ -98,7 +72,7 @@ data::DbError queryYears(QList<YearTotals> &years)
         return q.error(rc);
     sqlite3_stmt *st = q.stmt.get();
     while ((rc = q.stmt.step()) == SQLITE_ROW)
-        years.append(YearTotals{columnInt(st, 0), Totals{sqlite3_column_double(st, 1), sqlite3_column_double(st, 2)}});
+        years.append(YearTotals{columnInt(st, 0), Totals{columnSum(st, 1), columnSum(st, 2)}});
     if (rc != SQLITE_DONE) {
         years.clear();
         return q.error(rc);
@@ -129,8 +103,8 @@ data::DbError queryMonths(int year, YearMonths &out)
         const int month = columnInt(st, 0);
         if (month < 1 || month > 12)
             continue; // the query lets none through; a guard for the array
-        out.months[size_t(month - 1)] = {sqlite3_column_double(st, 1), sqlite3_column_double(st, 2)};
-        out.debts += sqlite3_column_double(st, 3);
+        out.months[size_t(month - 1)] = {columnSum(st, 1), columnSum(st, 2)};
+        out.debts += columnSum(st, 3);
     }
     if (rc != SQLITE_DONE) {
         out = YearMonths{};
@@ -160,6 +134,19 @@ QList<int> yearList(const QList<YearTotals> &years)
     for (const YearTotals &y : years)
         out.append(y.year);
     return out;
+}
+
+QList<YearTotals> yearPage(const QList<YearTotals> &years, int year, int limit)
+{
+    if (limit <= 0 || years.size() <= limit)
+        return years;
+    qsizetype at = 0;
+    while (at < years.size() && years[at].year != year)
+        ++at;
+    if (at == years.size())
+        at = 0;
+    const qsizetype first = std::min(at / limit * limit, years.size() - limit);
+    return years.mid(first, limit);
 }
 
 int openingYear(const QList<YearTotals> &years, int current)

@@ -13,6 +13,8 @@
 
 namespace velmora::stats {
 
+// A sum SQLite cannot give as a number (infinities of both signs) is NaN,
+// never 0; an overflowing one is infinite.
 struct Totals {
     double income = 0;
     double expense = 0;
@@ -53,6 +55,13 @@ Figures queryFigures(int currentYear);
 
 // The years of `years`, in their order (newest first).
 QList<int> yearList(const QList<YearTotals> &years);
+
+// The years the chart of all years shows while `year` is chosen: all of
+// them up to `limit`, otherwise the page of `limit` years (newest first, as
+// the chooser lists them) that holds `year`, so that walking the chooser
+// turns the pages; the last page is filled up with newer years. A year not
+// in `years` gets the newest page.
+QList<YearTotals> yearPage(const QList<YearTotals> &years, int year, int limit);
 
 // The year the window opens on: `current` if it holds entries, otherwise
 // the newest; `current` when there are none at all.

@@ -33,6 +33,23 @@ inline constexpr char kMonthTotals[] =
     " AND bDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-*' AND substr(bDate, 6, 2) BETWEEN '01' AND '12'"
     " GROUP BY month";
 
+// ?1, ?2: first and last second of the period; ?3 expense. One row per
+// distinct place (bAddress) as stored: place, net expense, entries.
+inline constexpr char kPlaceSpending[] =
+    "SELECT bAddress, total(ledger_amount(bMoney)), count(*)"
+    " FROM BK_Books"
+    " WHERE bDate BETWEEN ?1 AND ?2 AND +bLevel = ?3"
+    " AND bDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-*' AND substr(bDate, 6, 2) BETWEEN '01' AND '12'"
+    " GROUP BY bAddress";
+
+// As kPlaceSpending, by title (bTitle).
+inline constexpr char kTitleSpending[] =
+    "SELECT bTitle, total(ledger_amount(bMoney)), count(*)"
+    " FROM BK_Books"
+    " WHERE bDate BETWEEN ?1 AND ?2 AND +bLevel = ?3"
+    " AND bDate GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-*' AND substr(bDate, 6, 2) BETWEEN '01' AND '12'"
+    " GROUP BY bTitle";
+
 inline constexpr char kAmountFunction[] = "ledger_amount";
 
 } // namespace velmora::stats::sql

@@ -1,14 +1,13 @@
 #include "statstable.h"
 
-#include "data/numbertext.h"
+#include "figuretext.h"
 #include "statstexts.h"
 
-#include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
+#include <QStyle>
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace velmora::stats {
 namespace {
@@ -24,9 +23,15 @@ QTableWidgetItem *cell(const QString &text, bool number)
     return item;
 }
 
+// The text laid out is cut short when it is wider by any fraction of a pixel.
+int textWidth(const QTableWidgetItem *item)
+{
+    return int(std::ceil(QFontMetricsF(item->font()).horizontalAdvance(item->text())));
+}
+
 } // namespace
 
-StatsTable::StatsTable(QWidget *parent) : QTableWidget(kRowCount, kColumnCount, parent)
+StatsTable::StatsTable(QWidget *parent) : CopyTable(kRowCount, kColumnCount, parent)
 {
     setHorizontalHeaderLabels({t(kMonth), t(kIncome), t(kExpense), t(kNet)});
     verticalHeader()->hide();
@@ -40,13 +45,6 @@ StatsTable::StatsTable(QWidget *parent) : QTableWidget(kRowCount, kColumnCount, 
     setTabKeyNavigation(false);
     setWordWrap(false);
 
-    auto *copy = new QAction(t(kCopy), this);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, [this] { copySelection(); });
-    addAction(copy);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
-
     setYear(YearMonths{});
 }
 
@@ -55,9 +53,9 @@ void StatsTable::setYear(const YearMonths &months)
     clearSpans();
     const auto line = [this](int row, const QString &label, const Totals &v) {
         setItem(row, kLabelColumn, cell(label, false));
-        setItem(row, kIncomeColumn, cell(data::numberText(v.income), true));
-        setItem(row, kExpenseColumn, cell(data::numberText(v.expense), true));
-        setItem(row, kNetColumn, cell(data::numberText(v.net()), true));
+        setItem(row, kIncomeColumn, cell(figureText(v.income), true));
+        setItem(row, kExpenseColumn, cell(figureText(v.expense), true));
+        setItem(row, kNetColumn, cell(figureText(v.net()), true));
     };
     for (int m = 0; m < 12; ++m)
         line(kFirstMonthRow + m, t(kMonthName).arg(m + 1), months.months[size_t(m)]);
@@ -70,56 +68,41 @@ void StatsTable::setYear(const YearMonths &months)
     // Debts are neither income nor expense: one figure across the three
     // columns.
     setItem(kDebtRow, kLabelColumn, cell(t(kYearDebts), false));
-    setItem(kDebtRow, kIncomeColumn, cell(data::numberText(months.debts), true));
+    setItem(kDebtRow, kIncomeColumn, cell(figureText(months.debts), true));
     delete takeItem(kDebtRow, kExpenseColumn);
     delete takeItem(kDebtRow, kNetColumn);
     setSpan(kDebtRow, kIncomeColumn, 1, 3);
+    fitFigures();
 }
 
-QString StatsTable::selectionText() const
+void StatsTable::fitFigures()
 {
-    const QModelIndexList picked = selectedIndexes();
-    if (picked.isEmpty())
-        return QString();
-    int top = kRowCount, bottom = -1, left = kColumnCount, right = -1;
-    for (const QModelIndex &i : picked) {
-        top = std::min(top, i.row());
-        bottom = std::max(bottom, i.row());
-        left = std::min(left, i.column());
-        right = std::max(right, i.column());
-    }
-    QStringList lines;
-    QStringList heads;
-    for (int c = left; c <= right; ++c)
-        heads << model()->headerData(c, Qt::Horizontal).toString();
-    lines << heads.join(u'\t');
-    for (int r = top; r <= bottom; ++r) {
-        QStringList cells;
-        for (int c = left; c <= right; ++c) {
-            const QTableWidgetItem *it = item(r, c);
-            cells << (it && it->isSelected() ? it->text() : QString());
+    // From 10^15 on a figure is written with an exponent and may run to
+    // twenty characters ("-1.50000000000074E+16"): the figures' columns
+    // share the width while their figures fit, otherwise each is as wide as
+    // its widest figure (the table then scrolls) rather than cut one short.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    std::array<int, kColumnCount> widest{};
+    for (int r = 0; r < kRowCount; ++r) {
+        for (int c = kIncomeColumn; c < kColumnCount; ++c) {
+            if (const QTableWidgetItem *it = item(r, c); it && columnSpan(r, c) == 1)
+                widest[size_t(c)] = std::max(widest[size_t(c)], textWidth(it) + 2 * margin + 1);
         }
-        lines << cells.join(u'\t');
     }
-    return lines.join(u'\n') + u'\n';
+    QHeaderView *header = horizontalHeader();
+    const int share = (viewport()->width() - header->sectionSize(kLabelColumn)) / 3;
+    const bool fits = std::all_of(widest.begin() + kIncomeColumn, widest.end(), [share](int w) { return w <= share; });
+    for (int c = kIncomeColumn; c < kColumnCount; ++c) {
+        header->setSectionResizeMode(c, fits ? QHeaderView::Stretch : QHeaderView::Fixed);
+        if (!fits)
+            header->resizeSection(c, std::max(widest[size_t(c)], header->sectionSizeHint(c)));
+    }
 }
 
-void StatsTable::copySelection() const
+void StatsTable::resizeEvent(QResizeEvent *event)
 {
-    const QString text = selectionText();
-    if (!text.isEmpty())
-        QGuiApplication::clipboard()->setText(text);
-}
-
-void StatsTable::keyPressEvent(QKeyEvent *event)
-{
-    // The view's own Copy takes the current cell alone.
-    if (event == QKeySequence::Copy) {
-        copySelection();
-        event->accept();
-        return;
-    }
-    QTableWidget::keyPressEvent(event);
+    QTableWidget::resizeEvent(event);
+    fitFigures();
 }
 
 } // namespace velmora::stats

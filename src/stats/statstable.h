@@ -1,14 +1,14 @@
 #pragma once
 // The figures of the chosen year as a table a screen reader can walk and
-// the user can select and copy: a line per month (月份, 收入, 支出, 结余),
-// the year's totals, and the year's debts on a line of their own.
+// the user can select and copy (CopyTable): a line per month (月份, 收入,
+// 支出, 结余), the year's totals, and the year's debts on a line of their
+// own.
+#include "copytable.h"
 #include "ledgerstats.h"
-
-#include <QTableWidget>
 
 namespace velmora::stats {
 
-class StatsTable : public QTableWidget {
+class StatsTable : public CopyTable {
     Q_OBJECT
 public:
     enum Rows { kFirstMonthRow = 0, kTotalRow = 12, kDebtRow = 13, kRowCount = 14 };
@@ -17,13 +17,11 @@ public:
     explicit StatsTable(QWidget *parent = nullptr);
     void setYear(const YearMonths &months);
 
-    // The selected cells as tab-separated lines under their column
-    // headings, the way spreadsheets paste them.
-    QString selectionText() const;
-    void copySelection() const;
-
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitFigures();
 };
 
 } // namespace velmora::stats

@@ -1,6 +1,6 @@
 #include "totalschart.h"
 
-#include "data/numbertext.h"
+#include "figuretext.h"
 #include "statstexts.h"
 
 #include <QBarCategoryAxis>
@@ -9,7 +9,9 @@
 #include <QCategoryAxis>
 #include <QGraphicsLayout>
 #include <QLineSeries>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velmora::stats {
 namespace {
@@ -18,8 +20,12 @@ QString t(const char16_t *text) { return QString::fromUtf16(text); }
 
 QString hoverText(const QString &category, const QString &what, double value)
 {
-    return QStringLiteral("%1 %2：%3").arg(category, what, data::numberText(value));
+    return QStringLiteral("%1 %2：%3").arg(category, what, figureText(value));
 }
+
+// What a figure that is no finite number is drawn as: a chart drops such a
+// value, and every later bar would then stand over the wrong category.
+double drawn(double value) { return std::isfinite(value) ? value : 0; }
 
 } // namespace
 
@@ -31,7 +37,9 @@ QList<double> axisTicks(double low, double high)
         return {0};
     if (high - low <= 0)
         high = low + 100;
-    const double raw = (high - low) / 5;
+    // Divided first: near the largest double the difference itself would
+    // be infinite.
+    const double raw = high / 5 - low / 5;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
     double step = power * 10;
     for (double m : {1.0, 2.0, 5.0}) {
@@ -43,8 +51,9 @@ QList<double> axisTicks(double low, double high)
     const double first = std::floor(low / step);
     const double last = std::ceil(high / step);
     QList<double> ticks;
+    constexpr double kLargest = std::numeric_limits<double>::max();
     for (double k = first; k <= last; ++k)
-        ticks.append(k * step);
+        ticks.append(std::clamp(k * step, -kLargest, kLargest)); // the last step may pass the largest double
     return ticks;
 }
 
@@ -59,6 +68,7 @@ TotalsChart::TotalsChart(QWidget *parent) : QChartView(parent)
 void TotalsChart::setTotals(const QString &title, const QStringList &categories, const QList<Totals> &values)
 {
     categories_ = categories;
+    values_ = values;
     auto *c = new QChart;
     c->setTitle(title);
     QFont small = font();
@@ -88,11 +98,12 @@ void TotalsChart::setTotals(const QString &title, const QStringList &categories,
     double low = 0, high = 0;
     for (qsizetype i = 0; i < values.size(); ++i) {
         const Totals &v = values[i];
-        income_->append(v.income);
-        expense_->append(v.expense);
-        net_->append(double(i), v.net());
-        low = std::min({low, v.income, v.expense, v.net()});
-        high = std::max({high, v.income, v.expense, v.net()});
+        const double in = drawn(v.income), out = drawn(v.expense), net = drawn(v.net());
+        income_->append(in);
+        expense_->append(out);
+        net_->append(double(i), net);
+        low = std::min({low, in, out, net});
+        high = std::max({high, in, out, net});
     }
     auto *bars = new QBarSeries;
     bars->append(income_);
@@ -112,7 +123,7 @@ void TotalsChart::setTotals(const QString &title, const QStringList &categories,
     const QList<double> ticks = axisTicks(low, high);
     y->setStartValue(ticks.first());
     for (double tick : ticks)
-        y->append(data::numberText(tick), tick);
+        y->append(figureText(tick), tick);
     y->setRange(ticks.first(), ticks.last());
     c->addAxis(y, Qt::AlignLeft);
     for (QAbstractSeries *s : c->series()) {
@@ -122,16 +133,18 @@ void TotalsChart::setTotals(const QString &title, const QStringList &categories,
 
     for (QBarSet *set : {income_, expense_}) {
         connect(set, &QBarSet::hovered, this, [this, set](bool on, int index) {
-            if (on && index >= 0 && index < categories_.size())
-                emit barHovered(hoverText(categories_[index], set->label(), set->at(index)));
-            else
+            if (on && index >= 0 && index < categories_.size() && index < values_.size()) {
+                const Totals &v = values_[index];
+                emit barHovered(hoverText(categories_[index], set->label(), set == income_ ? v.income : v.expense));
+            } else {
                 emit barHovered(QString());
+            }
         });
     }
     connect(net_, &QLineSeries::hovered, this, [this](const QPointF &point, bool on) {
         const int index = int(std::lround(point.x()));
-        if (on && index >= 0 && index < categories_.size())
-            emit barHovered(hoverText(categories_[index], t(kNet), net_->at(index).y()));
+        if (on && index >= 0 && index < categories_.size() && index < values_.size())
+            emit barHovered(hoverText(categories_[index], t(kNet), values_[index].net()));
         else
             emit barHovered(QString());
     });
@@ -148,6 +161,11 @@ QPoint TotalsChart::barCentre(QBarSet *set, int index) const
     const double offset = set == income_ ? -0.125 : 0.125;
     const QPointF top = chart()->mapToPosition(QPointF(index + offset, set->at(index) / 2));
     return mapFromScene(chart()->mapToScene(top));
+}
+
+QPoint TotalsChart::netPoint(int index) const
+{
+    return mapFromScene(chart()->mapToScene(chart()->mapToPosition(net_->at(index))));
 }
 
 } // namespace velmora::stats

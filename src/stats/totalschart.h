@@ -23,15 +23,19 @@ class TotalsChart : public QChartView {
 public:
     explicit TotalsChart(QWidget *parent = nullptr);
 
-    // `values` has one entry per category.
+    // `values` has one entry per category. A figure that is no finite number
+    // stands as 0 on the chart, and its hint says "无法计算".
     void setTotals(const QString &title, const QStringList &categories, const QList<Totals> &values);
 
     QStringList categories() const { return categories_; }
+    QList<Totals> values() const { return values_; }
     QBarSet *incomeSet() const { return income_; }
     QBarSet *expenseSet() const { return expense_; }
     QLineSeries *netSeries() const { return net_; }
     // Where bar `index` of `set` is drawn, in viewport coordinates.
     QPoint barCentre(QBarSet *set, int index) const;
+    // Where point `index` of the line of the net is drawn, likewise.
+    QPoint netPoint(int index) const;
 
 signals:
     // "3月 支出：1234.5" while the pointer is on a bar or a point of the
@@ -40,6 +44,7 @@ signals:
 
 private:
     QStringList categories_;
+    QList<Totals> values_;
     QBarSet *income_ = nullptr;
     QBarSet *expense_ = nullptr;
     QLineSeries *net_ = nullptr;

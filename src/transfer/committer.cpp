@@ -19,7 +19,8 @@ int bindText(sqlite3_stmt *st, int i, const QString &text)
 
 } // namespace
 
-CommitResult commitEntries(const QString &ledgerPath, const QList<BillRow> &rows, const Progress &progress)
+CommitResult commitEntries(const QString &ledgerPath, const BillRows &rows, const Progress &progress,
+                           const LedgerCounts &planned)
 {
     CommitResult out;
     data::SqliteDb db;
@@ -42,10 +43,11 @@ CommitResult commitEntries(const QString &ledgerPath, const QList<BillRow> &rows
     // Entries written since the plan was made are found again here, under
     // the write lock: the ledger's entries of the bill's days, compared in
     // memory.
-    QSet<QString> existing;
-    const data::DbError keys = loadLedgerKeys(db, dateSpan(rows), existing);
+    LedgerCounts existing;
+    const data::DbError keys = loadLedgerCounts(db, dateSpan(rows), existing);
     if (keys.failed())
         return fail(keys.number);
+    QHash<QString, int> seen;
     data::SqliteStmt insert;
     if ((rc = insert.prepare(db.get(), QByteArray(sql::kInsertEntry))) != SQLITE_OK)
         return fail(rc);
@@ -58,10 +60,17 @@ CommitResult commitEntries(const QString &ledgerPath, const QList<BillRow> &rows
             out.cancelled = true;
             return out;
         }
-        const BillEntry &e = rows.at(i).entry;
-        if (!existing.isEmpty() && existing.contains(entryKey(e))) {
-            ++out.duplicates;
-            continue;
+        const BillRow row = rows.at(i);
+        const BillEntry &e = row.entry;
+        if (!existing.isEmpty()) {
+            // The row is the file's occurrence planned + n of its entry; the
+            // ledger now holds `now` of them.
+            const QString key = entryKey(e);
+            const auto now = existing.constFind(key);
+            if (now != existing.cend() && planned.value(key) + seen[key]++ < now.value()) {
+                ++out.duplicates;
+                continue;
+            }
         }
         bindText(st, 1, e.title);
         sqlite3_bind_double(st, 2, e.amount);

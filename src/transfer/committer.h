@@ -2,6 +2,7 @@
 // Writes an import's entries into the ledger: one transaction, all or
 // nothing, every value bound.
 #include "bill.h"
+#include "importplan.h"
 
 #include "data/dberror.h"
 
@@ -19,10 +20,13 @@ struct CommitResult {
     data::DbError error;
 };
 
-// Adds `rows` to the ledger file `ledgerPath` in one transaction. A row
-// equal to an entry already in the ledger is counted as a duplicate and not
-// added (the ledger may have changed since the plan was made). Cancelling
-// or any failure leaves the ledger as it was.
-CommitResult commitEntries(const QString &ledgerPath, const QList<BillRow> &rows, const Progress &progress = {});
+// Adds `rows` to the ledger file `ledgerPath` in one transaction. `planned`
+// is the ledger as the plan saw it: the rows are what the bill holds beyond
+// those entries. Entries written since (by another copy of the program, or
+// an import of the same bill meanwhile) are counted again under the write
+// lock, and the rows they now stand for are counted as duplicates and not
+// added. Cancelling or any failure leaves the ledger as it was.
+CommitResult commitEntries(const QString &ledgerPath, const BillRows &rows, const Progress &progress = {},
+                           const LedgerCounts &planned = {});
 
 } // namespace velmora::transfer

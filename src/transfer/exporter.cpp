@@ -1,114 +1,35 @@
 #include "exporter.h"
 
-#include "owncsv.h"
+#include "exportrow.h"
+#include "readers/owncsv.h"
 #include "transfersql.h"
+#include "transfertexts.h"
 
 #include "data/connection.h"
-#include "data/numbertext.h"
 #include "data/sqlitehandles.h"
+#include "platform/savetarget.h"
 
+#include <QDir>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QStringEncoder>
-#include <charconv>
-#include <cstring>
+#include <cerrno>
 
 namespace velmora::transfer {
 namespace {
 
 constexpr qsizetype kChunk = 1 << 20;
 constexpr int kProgressEvery = 4096;
+constexpr qsizetype kRepairedNamed = 20; // entries named one by one in the outcome
 
-QByteArrayView columnBytes(sqlite3_stmt *st, int c)
+// What a failed write tells the user: a full disk in plain words (it is
+// what a user can act on), anything else as the system says it. `error` is
+// errno just after the failing call: Qt's own text for a failed commit is
+// no more than "Unknown error".
+QString writeFailure(const QString &path, const QString &systemText, int error)
 {
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-    return p ? QByteArrayView(p, sqlite3_column_bytes(st, c)) : QByteArrayView();
-}
-
-// A text cell as RFC 4180 quotes it, with the formula guard in front when
-// a spreadsheet could run it.
-void appendCsvText(QByteArray &out, QByteArrayView v)
-{
-    const bool guard = !v.isEmpty() && v.front() != '\0' && std::strchr("=+-@\t\r'", v.front()) != nullptr;
-    bool quote = false;
-    for (char c : v)
-        if (c == ',' || c == '"' || c == '\n' || c == '\r') {
-            quote = true;
-            break;
-        }
-    if (!quote) {
-        if (guard)
-            out += '\'';
-        out += v;
-        return;
-    }
-    out += '"';
-    if (guard)
-        out += '\'';
-    for (char c : v) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
-void appendNumber(QByteArray &out, double v)
-{
-    char buf[40];
-    out.append(buf, data::numberTextUtf8(v, buf));
-}
-
-void appendCsvRow(QByteArray &out, sqlite3_stmt *st)
-{
-    char id[24];
-    out.append(id, std::to_chars(id, id + sizeof id, sqlite3_column_int64(st, 0)).ptr - id);
-    out += ',';
-    appendCsvText(out, columnBytes(st, 1));
-    out += ',';
-    if (sqlite3_column_type(st, 2) != SQLITE_NULL)
-        appendNumber(out, sqlite3_column_double(st, 2));
-    out += ',';
-    appendCsvText(out, columnBytes(st, 3));
-    out += ',';
-    appendCsvText(out, columnBytes(st, 4));
-    out += ',';
-    appendCsvText(out, columnBytes(st, 5));
-    out += "\r\n";
-}
-
-// QIF is one field a line: a line break inside a text becomes a blank.
-void appendQifLine(QByteArray &out, char code, QByteArrayView v)
-{
-    out += code;
-    for (char c : v)
-        out += (c == '\n' || c == '\r') ? ' ' : c;
-    out += '\n';
-}
-
-void appendQifRecord(QByteArray &out, sqlite3_stmt *st)
-{
-    const QByteArrayView date = columnBytes(st, 3);
-    out += 'D';
-    if (date.size() >= 10) {
-        out += date.sliced(5, 2);
-        out += '/';
-        out += date.sliced(8, 2);
-        out += '/';
-        out += date.sliced(0, 4);
-    }
-    out += '\n';
-    const QByteArrayView kind = columnBytes(st, 5);
-    double amount = sqlite3_column_double(st, 2);
-    if (kind == QByteArrayView("支出"))
-        amount = -amount;
-    out += 'T';
-    appendNumber(out, amount);
-    out += '\n';
-    appendQifLine(out, 'P', columnBytes(st, 1));
-    appendQifLine(out, 'M', columnBytes(st, 4));
-    appendQifLine(out, 'L', kind);
-    out += "^\n";
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("无法写入文件 %1：磁盘已满，请腾出空间或另选一个位置。").arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), systemText);
 }
 
 } // namespace
@@ -117,6 +38,11 @@ ExportResult exportLedger(const QString &ledgerPath, const QString &outPath, Exp
                           const Progress &progress)
 {
     ExportResult out;
+    const SaveTarget target = checkSaveTarget(outPath, ledgerPath);
+    if (!target.allowed()) {
+        out.error = target.refusal;
+        return out;
+    }
     data::SqliteDb db;
     const data::DbError e = data::openLedgerFile(ledgerPath, db);
     if (e.failed()) {
@@ -135,9 +61,9 @@ ExportResult exportLedger(const QString &ledgerPath, const QString &outPath, Exp
         out.error = data::describe(rc, db, ledgerPath).description;
         return out;
     }
-    QSaveFile file(outPath);
+    QSaveFile file(target.path);
     if (!file.open(QIODevice::WriteOnly)) {
-        out.error = QStringLiteral("无法写入文件 %1：%2").arg(outPath, file.errorString());
+        out.error = writeFailure(outPath, file.errorString(), errno);
         return out;
     }
     QStringEncoder gbk("GB18030");
@@ -147,14 +73,23 @@ ExportResult exportLedger(const QString &ledgerPath, const QString &outPath, Exp
     }
     QByteArray buf;
     buf.reserve(kChunk + 4096);
+    // The first failure, kept before cancelling writes over it.
+    QString failure;
+    int failureErrno = 0;
     const auto flush = [&]() -> bool {
+        bool ok;
         if (format == ExportFormat::CsvGbk) {
             const QByteArray encoded = gbk(QString::fromUtf8(buf));
-            buf.clear();
-            return file.write(encoded) == encoded.size();
+            ok = file.write(encoded) == encoded.size();
+        } else {
+            ok = file.write(buf) == buf.size();
         }
-        const bool ok = file.write(buf) == buf.size();
+        const int error = errno;
         buf.clear();
+        if (!ok && failure.isEmpty()) {
+            failure = file.errorString();
+            failureErrno = error;
+        }
         return ok;
     };
     if (format == ExportFormat::CsvUtf8)
@@ -163,11 +98,14 @@ ExportResult exportLedger(const QString &ledgerPath, const QString &outPath, Exp
         buf += "!Type:Cash\n";
     else
         buf += QByteArray(kOwnCsvHeader) + "\r\n";
+    ExportRow row;
     while ((rc = st.step()) == SQLITE_ROW) {
         if (format == ExportFormat::Qif)
-            appendQifRecord(buf, st.get());
+            row.appendQif(buf, st.get());
         else
-            appendCsvRow(buf, st.get());
+            row.appendCsv(buf, st.get());
+        if (row.repaired())
+            out.repaired.append(sqlite3_column_int64(st.get(), 0));
         ++out.entries;
         if (buf.size() >= kChunk && !flush())
             break;
@@ -189,12 +127,31 @@ ExportResult exportLedger(const QString &ledgerPath, const QString &outPath, Exp
         out.cancelled = true;
         return out;
     }
-    if (!flush() || rc == SQLITE_ROW || !file.commit()) {
+    errno = 0;
+    if (rc == SQLITE_DONE && flush() && !file.commit() && failure.isEmpty()) {
+        failureErrno = errno;
+        failure = file.errorString();
+    }
+    if (rc == SQLITE_ROW || !failure.isEmpty()) {
         file.cancelWriting();
-        out.error = QStringLiteral("无法写入文件 %1：%2").arg(outPath, file.errorString());
+        out.error = writeFailure(outPath, failure, failureErrno);
         return out;
     }
     return out;
+}
+
+QString exportOutcomeText(const ExportResult &result, const QString &path)
+{
+    QString text = QString::fromUtf16(texts::kExportDone).arg(result.entries).arg(QDir::toNativeSeparators(path));
+    if (result.repaired.isEmpty())
+        return text;
+    QStringList ids;
+    for (qsizetype i = 0; i < result.repaired.size() && i < kRepairedNamed; ++i)
+        ids << QString::number(result.repaired.at(i));
+    QString named = ids.join(u'、');
+    if (result.repaired.size() > kRepairedNamed)
+        named = QString::fromUtf16(texts::kExportRepairedMore).arg(named).arg(result.repaired.size());
+    return text + u'\n' + QString::fromUtf16(texts::kExportRepaired).arg(named);
 }
 
 std::optional<ExportFormat> exportFormatFromName(const QString &name)

@@ -14,6 +14,7 @@ struct Record {
     int line = 0;          // line the record starts on, from 1
     QStringList fields;
     bool openQuote = false; // the file ended inside a quoted field
+    int lastLine = 0;       // the last line the record takes (past `line` when a quoted field spans lines)
 };
 
 // Splits text into records on `delimiter`. Quoted fields may hold the
@@ -22,25 +23,41 @@ struct Record {
 class RecordReader {
 public:
     RecordReader(QStringView text, QChar delimiter, bool trim);
+    // UTF-8 text, read where it stands: a bill of a hundred megabytes is
+    // never held a second time as UTF-16.
+    RecordReader(QByteArrayView utf8, char delimiter, bool trim);
     // The next record, false at the end. Empty lines are records with one
     // empty field.
     bool next(Record &out);
     int lineNumber() const { return line_; }
 
 private:
-    QStringView text_;
+    QByteArray owned_; // the text given as UTF-16, converted once
+    QByteArrayView text_;
     qsizetype pos_ = 0;
     int line_ = 1;
-    QChar delim_;
+    char delim_;
     bool trim_;
 };
 
 // Splits `text` into its lines, without the line ends.
 QList<QStringView> splitLines(QStringView text);
 
-// An amount as bills write it: "¥28.16", "49.74", "-1,234.56", " 12 ".
-// Nothing when it is no number. The value keeps its sign.
-std::optional<double> parseAmount(QStringView text);
+// An amount as bills write it: "¥28.16", "49.74", "-1,234.56", " 12 ", or
+// with a decimal comma "-12,50", "2.500,00". Thousands separators must
+// stand every three digits ("1,2,3" is no amount). Nothing when it is no
+// number. The value keeps its sign.
+std::optional<double> parseAmount(QStringView text, DecimalMark mark = DecimalMark::Point);
+
+// What an amount's separators prove about the decimal mark: "12,50" and
+// "1.234,56" a comma, "12.50" and "1,234,567" a point; nothing for "1,234",
+// "1.234" or "12".
+std::optional<DecimalMark> decimalMarkOf(QStringView text);
+
+// What a date proves about its order: year first when it starts with four
+// digits, day first when its first number is above 12, month first when
+// its second is; nothing for "01/02/2024".
+std::optional<DateOrder> dateOrderOf(QStringView text);
 
 // True when `value` would be refused by the ledger (the editor's limit).
 bool amountTooLarge(double value);
@@ -56,5 +73,8 @@ QString ledgerDate(const QDateTime &value);
 
 // A field as the payment apps fill it: "/" means empty.
 QString orEmpty(const QString &field);
+
+// A bank's mark for an empty cell: "-", "--", "---", "—" or "——".
+bool isPlaceholder(QStringView field);
 
 } // namespace velmora::transfer

@@ -16,31 +16,34 @@ PreparedImport prepareImport(const QByteArray &bytes, const QString &ledgerPath,
         out.error = out.read.bill.error;
         return out;
     }
-    QSet<QString> keys;
+    LedgerCounts counts;
+    QList<LedgerEntry> near;
     {
         data::SqliteDb db;
         // Read-write like every connection: a journal left by a crash is
         // rolled back before the ledger is read.
         data::DbError e = data::openLedgerFile(ledgerPath, db);
         if (!e.failed())
-            e = loadLedgerKeys(db, dateSpan(out.read.bill.rows), keys);
+            e = loadLedgerNear(db, dateSpan(out.read.bill.rows), near, counts);
         if (e.failed()) {
             out.error = e.description;
             return out;
         }
     }
-    out.plan = makePlan(out.read.bill, keys);
+    out.plan = makePlan(out.read.bill, counts, near);
     return out;
 }
 
-ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPath, const Progress &progress)
+ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPath, const Progress &progress,
+                        const QList<BillRow> &chosen)
 {
     ImportOutcome out;
     if (!prepared.error.isEmpty()) {
         out.error = prepared.error;
         return out;
     }
-    const CommitResult r = commitEntries(ledgerPath, prepared.plan.toAdd, progress);
+    const CommitResult r = commitEntries(ledgerPath, chosen.isEmpty() ? prepared.plan.toAdd : prepared.plan.toAdd + BillRows(chosen),
+                                         progress, prepared.plan.ledgerCounts);
     out.cancelled = r.cancelled;
     if (r.error.failed()) {
         out.error = r.error.description;
@@ -48,7 +51,16 @@ ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPat
     }
     out.added = r.added;
     out.duplicates = prepared.plan.duplicates + r.duplicates;
-    out.skipped = prepared.plan.skippedOther;
+    out.skipped = prepared.plan.skippedOther + prepared.plan.possible - int(chosen.size());
+    return out;
+}
+
+QList<BillRow> defaultChoice(const ImportPlan &plan, bool keepPossibleDuplicates)
+{
+    QList<BillRow> out;
+    for (const SkippedRow &s : plan.skipped)
+        if (s.offered() && (s.chosen || (keepPossibleDuplicates && s.possibleDuplicate)))
+            out.append({s.line, s.offer, s.reason});
     return out;
 }
 

@@ -24,9 +24,16 @@ struct ImportOutcome {
     QString error;
 };
 
-// Writes the plan's entries; the counts include the plan's duplicates and
+// Writes the plan's entries, and the offered rows the user ticked
+// (`chosen`, their entries); the counts include the plan's duplicates and
 // skipped rows.
-ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPath, const Progress &progress = {});
+ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPath, const Progress &progress = {},
+                        const QList<BillRow> &chosen = {});
+
+// The offered rows an import adds unless the user says otherwise: the
+// possible duplicates that name no other channel, and with
+// `keepPossibleDuplicates` every possible duplicate.
+QList<BillRow> defaultChoice(const ImportPlan &plan, bool keepPossibleDuplicates = false);
 
 // "导入完成：新增 N 条，重复 M 条，跳过 K 条。"
 QString outcomeText(const ImportOutcome &outcome);

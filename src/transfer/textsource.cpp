@@ -5,11 +5,36 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 namespace velmora::transfer {
 namespace {
 
 QString t(const char16_t *s) { return QString::fromUtf16(s); }
+
+// Whether `bytes` are UTF-8 throughout, checked a megabyte at a time so
+// that no UTF-16 copy of the whole file is ever made.
+bool validUtf8(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    constexpr qsizetype kChunk = 1 << 20;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        qsizetype end = std::min(at + kChunk, bytes.size());
+        // Cut before a character, never inside one.
+        while (end < bytes.size() && end > at && (uchar(bytes[end]) & 0xC0) == 0x80)
+            --end;
+        if (end == at)
+            return false;
+        const QString chunk = utf8(bytes.sliced(at, end - at)); // decodes only when made a QString
+        if (utf8.hasError())
+            return false;
+        at = end;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -17,8 +42,15 @@ FileBytes readBillFile(const QString &path)
 {
     FileBytes out;
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISDIR(st.st_mode)) {
         out.error = t(texts::kCannotRead).arg(path, QStringLiteral("文件不存在或是一个目录"));
+        return out;
+    }
+    // Opening a pipe waits for a writer that may never come, and a device
+    // has no end: neither is a bill.
+    if (!S_ISREG(st.st_mode)) {
+        out.error = t(texts::kCannotRead).arg(path, t(texts::kNotRegular));
         return out;
     }
     if (info.size() > kMaxBillBytes) {
@@ -30,7 +62,7 @@ FileBytes readBillFile(const QString &path)
         out.error = t(texts::kCannotRead).arg(path, f.errorString());
         return out;
     }
-    // A device file or a pipe has no size to check: read at most the limit.
+    // The file may have grown since its size was checked: read at most the limit.
     out.bytes = f.read(kMaxBillBytes + 1);
     if (out.bytes.size() > kMaxBillBytes) {
         out.bytes.clear();
@@ -58,9 +90,9 @@ DecodedText decodeBill(const QByteArray &bytes)
         out.error = t(texts::kEmptyFile);
         return out;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    out.text = utf8(body);
-    if (!utf8.hasError()) {
+    if (validUtf8(body)) {
+        out.owner = bytes;
+        out.utf8 = QByteArrayView(out.owner).sliced(bom ? 3 : 0);
         out.encoding = bom ? QStringLiteral("UTF-8（带 BOM）") : QStringLiteral("UTF-8");
         return out;
     }
@@ -69,14 +101,15 @@ DecodedText decodeBill(const QByteArray &bytes)
         // the decoder by name reaches it through ICU.
         QStringDecoder gbk("GB18030", QStringDecoder::Flag::Stateless);
         if (gbk.isValid()) {
-            out.text = gbk(body);
+            const QString text = gbk(body);
             if (!gbk.hasError()) {
+                out.owner = text.toUtf8();
+                out.utf8 = out.owner;
                 out.encoding = QStringLiteral("GBK");
                 return out;
             }
         }
     }
-    out.text.clear();
     out.error = t(texts::kBadEncoding);
     return out;
 }

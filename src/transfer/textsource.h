@@ -19,10 +19,15 @@ struct FileBytes {
 // before anything is read.
 FileBytes readBillFile(const QString &path);
 
+// A bill's text as UTF-8: the file's own bytes when it is UTF-8 (shared,
+// never copied), else the bytes converted once. Readers split it where it
+// stands; only the cells they use become QStrings.
 struct DecodedText {
-    QString text;
-    QString encoding; // as the user reads it
+    QByteArray owner;     // holds the bytes `utf8` points into
+    QByteArrayView utf8;  // the text, without a byte-order mark
+    QString encoding;     // as the user reads it
     QString error;
+    QString text() const { return QString::fromUtf8(utf8); }
 };
 
 // UTF-8 with or without a byte-order mark, else GBK (read as GB18030,

@@ -13,6 +13,9 @@ inline constexpr char kInsertEntry[] =
 // (the date index finds them).
 inline constexpr char kEntryKeys[] =
     "select bTitle,bMoney,bDate,bAddress,bLevel from BK_Books where bDate >= ?1 and bDate <= ?2";
+// The same with their numbers, for rows that may be a payment seen twice.
+inline constexpr char kEntriesNear[] =
+    "select ID,bTitle,bMoney,bDate,bAddress,bLevel from BK_Books where bDate >= ?1 and bDate <= ?2";
 // Every entry, debts too, for the export.
 inline constexpr char kAllEntries[] = "select ID,bTitle,bMoney,bDate,bAddress,bLevel from BK_Books order by ID";
 inline constexpr char kCountEntries[] = "select count(*) from BK_Books";

@@ -232,13 +232,16 @@ void TstHostileLedgers::statementPastItsLimitIsStopped()
     QCOMPARE(app.grid()->Rows(), 200001);
 }
 
-// A title of 200 MB written by another tool: the grid and the editor draw
+// A title of 40 MB written by another tool: the grid and the editor draw
 // its start, while the grid's text, the double-click's copy and a Submit
-// without changes keep all of it.
+// without changes keep all of it. The cell passes through the grid, the
+// editor, the update statement and SQLite's parser, some twenty copies at
+// the peak: at 40 MB the test stays near 1 GB, so that two tests running
+// side by side on the CI machine stay far from its memory.
 void TstHostileLedgers::hugeCellRoundTrips()
 {
-    constexpr qsizetype kHalf = 100 * 1000 * 1000;
-    constexpr qsizetype kBytes = 3 + 2 * kHalf; // "名" then 'x' up to 200 MB of UTF-8
+    constexpr qsizetype kHalf = 20 * 1000 * 1000;
+    constexpr qsizetype kBytes = 3 + 2 * kHalf; // "名" then 'x' up to 40 MB of UTF-8
     AppFixture app;
     const QString title = QStringLiteral("'名' || replace(hex(zeroblob(%1)), '0', 'x')").arg(kHalf);
     execFile(app.dir.ledgerPath(), QStringLiteral("insert into BK_Books(bTitle,bMoney,bDate,bAddress,bLevel) "
@@ -251,7 +254,7 @@ void TstHostileLedgers::hugeCellRoundTrips()
     QVERIFY(app.form(kFrmBooks));
     FlexGrid *g = app.grid();
     QVERIFY(!g->grab().isNull()); // painted
-    qInfo("browser with a 200 MB title opened and painted in %lld ms", qint64(timer.elapsed()));
+    qInfo("browser with a 40 MB title opened and painted in %lld ms", qint64(timer.elapsed()));
     QVERIFY(app.boxes.boxes.isEmpty());
     QCOMPARE(g->cellUtf8(1, 2).size(), kBytes);
     const QString shown = g->model()->data(g->model()->index(0, 1)).toString();

@@ -85,6 +85,8 @@ private slots:
     void dialogChecksItsFields_data();
     void dialogChecksItsFields();
     void dialogDrawsWithTheProgramsFaces();
+    void commandIsShownWhole_data();
+    void commandIsShownWhole();
 };
 
 void TstLauncher::ledgerDirectory_data()
@@ -235,9 +237,8 @@ void TstLauncher::dialogChecksItsFields()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(dialog.lblExplain->text().contains(QStringLiteral("/home/li/.local/share/velmora-books")));
-    QCOMPARE(dialog.txtCommand->text(),
+    QCOMPARE(dialog.lblCommand->toolTip(),
              QStringLiteral("velmora-newledger \"/home/li/.local/share/velmora-books\" 用户名称 密码"));
-    QVERIFY(dialog.txtCommand->isReadOnly());
     QCOMPARE(dialog.txtUserName->accessibleName(), QStringLiteral("用户名称"));
     QCOMPARE(dialog.txtConfirm->accessibleName(), QStringLiteral("确认密码"));
 
@@ -266,7 +267,7 @@ void TstLauncher::dialogDrawsWithTheProgramsFaces()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QStringList faces = requiredFontFamilies();
-    QList<QPair<QString, QFont>> texts{{dialog.txtCommand->text(), dialog.txtCommand->font()}};
+    QList<QPair<QString, QFont>> texts;
     for (const QLabel *l : dialog.findChildren<QLabel *>())
         texts.append({l->text(), l->font()});
     for (const QPushButton *b : dialog.findChildren<QPushButton *>())
@@ -280,6 +281,44 @@ void TstLauncher::dialogDrawsWithTheProgramsFaces()
         for (const QGlyphRun &run : layout.glyphRuns())
             QVERIFY2(faces.contains(run.rawFont().familyName(), Qt::CaseInsensitive),
                      qPrintable(QStringLiteral("\"%1\" drawn in %2").arg(text, run.rawFont().familyName())));
+    }
+}
+
+void TstLauncher::commandIsShownWhole_data()
+{
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("the screenshot's folder") << "/home/wang/.local/share/velmora-books" << false;
+    QTest::newRow("a long Chinese name") << "/home/欧阳明月/文档/家里的帐本/velmora-books" << false;
+    QTest::newRow("a folder longer than a line")
+        << "/media/wang/移动硬盘/备份/很久以前的东西/2019年/家里的电脑/用户文件夹/.local/share/velmora-books" << true;
+}
+
+// The command the dialog shows for a terminal: never cut inside a word,
+// every line within the label, the whole of it in the tooltip.
+void TstLauncher::commandIsShownWhole()
+{
+    QFETCH(QString, dir);
+    QFETCH(bool, shortened);
+    NewLedgerDialog dialog(dir);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QString whole = QStringLiteral("velmora-newledger \"%1\" 用户名称 密码").arg(dir);
+    QCOMPARE(dialog.lblCommand->toolTip(), whole);
+    QCOMPARE(dialog.lblCommand->accessibleDescription(), whole);
+    const QStringList lines = dialog.lblCommand->text().split(u'\n');
+    const QFontMetrics fm(dialog.lblCommand->font());
+    const QRect room = dialog.lblCommand->contentsRect();
+    QVERIFY(lines.size() * fm.lineSpacing() <= room.height());
+    for (const QString &line : lines)
+        QVERIFY2(fm.horizontalAdvance(line) <= room.width(), qPrintable(line));
+    QVERIFY(lines.first().startsWith("velmora-newledger \""));
+    QVERIFY(lines.last().endsWith("用户名称 密码"));
+    if (shortened) {
+        QVERIFY2(lines.first().contains("\"…/") && lines.first().endsWith("/velmora-books\""), qPrintable(lines.first()));
+        QVERIFY(whole.endsWith(lines.first().mid(lines.first().indexOf(u'…') + 1) + " 用户名称 密码"));
+    } else {
+        QCOMPARE(lines.join(u' '), whole);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "shell/mdiform1.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +97,8 @@ private slots:
     void backupToTheProposedFile();
     void replacingAFileIsAskedFirst();
     void backupFailureLeavesNothing();
+    void backupOntoTheLedgerRefused_data();
+    void backupOntoTheLedgerRefused();
     void restoreComparesBacksUpAndEnds_data();
     void restoreComparesBacksUpAndEnds();
     void restoreRefusesBadFiles_data();
@@ -162,6 +166,44 @@ void TstBackupMenu::backupFailureLeavesNothing()
     QCOMPARE(filesIn(home.path("Documents")), QStringList{"notes.txt"});
 }
 
+// The copy would be renamed over the chosen name: a name that leads to the
+// ledger or into the program's own folder is refused before anything is
+// asked or written.
+void TstBackupMenu::backupOntoTheLedgerRefused_data()
+{
+    QTest::addColumn<QString>("chosen"); // "$LEDGER" is the ledger, "$HOME" the home folder
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a symlink to the ledger") << "$HOME/Documents/link.ycd" << "它就是正在使用的帐本，写入会替换帐本";
+    QTest::newRow("the ledger") << "$LEDGER" << "它就是正在使用的帐本，写入会替换帐本";
+    QTest::newRow("the automatic copies") << "$HOME/.local/share/velmora-books/backups/mine.ycd"
+                                          << "是本程序存放帐本和自动备份的文件夹";
+}
+
+void TstBackupMenu::backupOntoTheLedgerRefused()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, why);
+    Home home;
+    AppFixture app;
+    ScriptedDialogs dialogs;
+    app.signIn("admin", "123");
+    QVERIFY(QDir().mkpath(home.path(".local/share/velmora-books/backups")));
+    QVERIFY(QFile::link(app.dir.ledgerPath(), home.path("Documents/link.ycd")));
+    const QByteArray ledger = fileBytes(app.dir.ledgerPath());
+    dialogs.fileToGive = QString(chosen).replace("$LEDGER", app.dir.ledgerPath()).replace("$HOME", home.path(""));
+    dialogs.fileToGive = QDir::cleanPath(dialogs.fileToGive);
+    choose("mnuBackup");
+    QVERIFY(dialogs.questions.isEmpty());
+    QCOMPARE(app.boxes.boxes.size(), 1);
+    QCOMPARE(app.boxes.boxes[0].icon, MsgIcon::Critical);
+    const QString text = app.boxes.boxes[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("帐本没有备份。\n不能写入 %1：").arg(dialogs.fileToGive)), qPrintable(text));
+    QVERIFY2(text.endsWith(why + QStringLiteral("。请另选一个文件。")), qPrintable(text));
+    QCOMPARE(fileBytes(app.dir.ledgerPath()), ledger);
+    QVERIFY(QFileInfo(home.path("Documents/link.ycd")).isSymLink());
+    QCOMPARE(filesIn(home.path(".local/share/velmora-books/backups")), QStringList{});
+}
+
 void TstBackupMenu::restoreComparesBacksUpAndEnds_data()
 {
     QTest::addColumn<bool>("launcherFolder");
@@ -209,14 +251,17 @@ void TstBackupMenu::restoreComparesBacksUpAndEnds()
 void TstBackupMenu::restoreRefusesBadFiles_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("not a ledger") << "text";
-    QTest::newRow("damaged") << "damaged";
-    QTest::newRow("the live ledger") << "live";
+    QTest::addColumn<QString>("says");
+    QTest::newRow("not a ledger") << "text" << "不是帐本";
+    QTest::newRow("damaged") << "damaged" << "损坏";
+    QTest::newRow("the live ledger") << "live" << "就是当前的帐本";
+    QTest::newRow("nobody can sign in to it") << "nousers" << "没有可以登录的用户";
 }
 
 void TstBackupMenu::restoreRefusesBadFiles()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, says);
     Home home;
     AppFixture app;
     ScriptedDialogs dialogs;
@@ -229,6 +274,9 @@ void TstBackupMenu::restoreRefusesBadFiles()
     } else if (kind == "damaged") {
         makeLedger(chosen, 300, "new");
         damageLedger(chosen);
+    } else if (kind == "nousers") {
+        makeLedger(chosen, 30, "new");
+        execFile(chosen, "delete from Sys_User");
     } else {
         chosen = app.dir.ledgerPath();
     }
@@ -239,7 +287,8 @@ void TstBackupMenu::restoreRefusesBadFiles()
     QVERIFY(dialogs.questions.isEmpty());
     QCOMPARE(app.boxes.boxes.size(), 1);
     QCOMPARE(app.boxes.boxes[0].icon, MsgIcon::Critical);
-    QVERIFY2(app.boxes.boxes[0].text.startsWith("帐本没有恢复。"), qPrintable(app.boxes.boxes[0].text));
+    QVERIFY2(app.boxes.boxes[0].text.startsWith("帐本没有恢复。") && app.boxes.boxes[0].text.contains(says),
+             qPrintable(app.boxes.boxes[0].text));
     QCOMPARE(dialogs.ended, 0);
     QCOMPARE(fileBytes(app.dir.ledgerPath()), before);
     QVERIFY(app.form(kMDIForm1));

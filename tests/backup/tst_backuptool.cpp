@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -91,6 +92,8 @@ void TstBackupTool::exitCodes_data()
     QTest::newRow("restore a missing ledger") << "missing" << QStringList{"restore", "chosen.ycd"} << 0 << "帐本已恢复";
     QTest::newRow("restore from a text file") << "healthy" << QStringList{"restore", "notes.txt"} << 1 << "不能用";
     QTest::newRow("restore from itself") << "healthy" << QStringList{"restore", "ace_ini.ycd"} << 1 << "就是当前的帐本";
+    QTest::newRow("restore a ledger nobody can sign in to")
+        << "healthy" << QStringList{"restore", "nousers.ycd"} << 1 << "没有可以登录的用户";
 }
 
 void TstBackupTool::exitCodes()
@@ -107,6 +110,8 @@ void TstBackupTool::exitCodes()
     if (ledger == "damaged")
         damageLedger(live);
     makeLedger(dir.filePath("chosen.ycd"), 7, "new");
+    makeLedger(dir.filePath("nousers.ycd"), 7, "new");
+    execFile(dir.filePath("nousers.ycd"), "delete from Sys_User");
     QFile notes(dir.filePath("notes.txt"));
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("not a ledger");
@@ -276,6 +281,10 @@ void TstBackupTool::killedBackupLeavesNoHalfCopy()
     }
     qInfo("backup killed %d times in 12 runs; %d copies complete", kills, complete);
     QVERIFY(kills >= 4);
+    // Nor is anything left under another name.
+    for (const QString &f : filesIn(dir.path()))
+        QVERIFY2(f == "ace_ini.ycd" || f == "whole.ycd" || QRegularExpression("^copy\\d+\\.ycd$").match(f).hasMatch(),
+                 qPrintable(f));
 }
 
 QTEST_GUILESS_MAIN(TstBackupTool)

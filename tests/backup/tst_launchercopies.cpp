@@ -3,6 +3,8 @@
 // offer of the newest good copy for a damaged or missing ledger, with the
 // damaged file kept byte for byte under its new name.
 #include "backup/copies.h"
+#include "backup/copylist.h"
+#include "data/sqlitehandles.h"
 #include "backupfixture.h"
 #include "launcher.h"
 #include "testsupport.h"
@@ -72,6 +74,15 @@ struct Fixture {
         makeLedger(copies() + "/ace_ini-20261210-080000.ycd", 42, "good");
         makeLedger(copies() + "/ace_ini-20261211-080000.ycd", 300, "bad");
         damageLedger(copies() + "/ace_ini-20261211-080000.ycd");
+        for (const char *name : {"ace_ini-20261201-080000.ycd", "ace_ini-20261210-080000.ycd", "ace_ini-20261211-080000.ycd"})
+            record(name);
+    }
+    // Notes `name` in the folder's record as a daily copy made at the
+    // moment its name says.
+    void record(const QString &name)
+    {
+        const QDateTime made = QDateTime::fromString(name.mid(8, 15), "yyyyMMdd-HHmmss");
+        QVERIFY(!backup::recordCopy(copies(), copies() + "/" + name, "daily", made).failed());
     }
 };
 
@@ -88,6 +99,8 @@ private slots:
     void missingLedgerWithCopies_data();
     void missingLedgerWithCopies();
     void damagedLedgerWithoutGoodCopy();
+    void foreignLedgerIsExplainedAndLeftAlone();
+    void copyFromTheFutureIsOfferedAsDoubtful();
 };
 
 void TstLauncherCopies::healthyLedgerGetsItsDailyCopy()
@@ -100,7 +113,7 @@ void TstLauncherCopies::healthyLedgerGetsItsDailyCopy()
     QVERIFY2(fx.boxes.boxes.isEmpty(), qPrintable(fx.boxes.texts().join('|')));
     QVERIFY(fx.questions.isEmpty());
     QCOMPARE(fileBytes(fx.ledger()), before);
-    QCOMPARE(filesIn(fx.copies()), QStringList{"ace_ini-20261212-083000.ycd"});
+    QCOMPARE(filesIn(fx.copies()), (QStringList{"ace_ini-20261212-083000.ycd", "velmora-copies.list"}));
     QCOMPARE(ledgerContent(fx.copies() + "/ace_ini-20261212-083000.ycd"), ledgerContent(fx.ledger()));
     QCOMPARE(QFile::permissions(fx.copies()) & 0x0077, QFile::Permissions());
     // The bar shows the ledger's check, then the copy, and goes.
@@ -114,7 +127,7 @@ void TstLauncherCopies::healthyLedgerGetsItsDailyCopy()
     fx.clock.time = fx.clock.time.addSecs(3600);
     QCOMPARE(launch(fx.config), Outcome::Started);
     QVERIFY(fx.started());
-    QCOMPARE(filesIn(fx.copies()).size(), 1);
+    QCOMPARE(filesIn(fx.copies()).size(), 2);
 }
 
 void TstLauncherCopies::failedCopyIsReportedAndProgramStarts()
@@ -237,6 +250,52 @@ void TstLauncherCopies::damagedLedgerWithoutGoodCopy()
              qPrintable(fx.boxes.boxes[0].text));
     QCOMPARE(fileBytes(fx.ledger()), damaged);
     QVERIFY(!QFile::exists(fx.root.filePath("started")));
+}
+
+void TstLauncherCopies::foreignLedgerIsExplainedAndLeftAlone()
+{
+    // Whole, but indexed by a collation of another program: not damaged,
+    // only not this program's.
+    Fixture fx;
+    fx.makeCopies();
+    makeLedger(fx.ledger(), 50, "theirs");
+    {
+        data::SqliteDb db;
+        QCOMPARE(db.open(QFile::encodeName(fx.ledger()), SQLITE_OPEN_READWRITE), SQLITE_OK);
+        sqlite3_create_collation(db.get(), "pinyin", SQLITE_UTF8, nullptr,
+                                 [](void *, int a, const void *pa, int b, const void *pb) {
+                                     const int c = std::memcmp(pa, pb, size_t(std::min(a, b)));
+                                     return c != 0 ? c : a - b;
+                                 });
+        QCOMPARE(sqlite3_exec(db.get(), "create index byTitle on BK_Books(bTitle collate pinyin)", nullptr, nullptr,
+                              nullptr),
+                 SQLITE_OK);
+    }
+    const QByteArray before = fileBytes(fx.ledger());
+    const QStringList copies = filesIn(fx.copies());
+
+    QCOMPARE(launch(fx.config), Outcome::Failed);
+    QVERIFY(fx.questions.isEmpty());
+    QCOMPARE(fx.boxes.boxes.size(), 1);
+    const QString text = fx.boxes.boxes[0].text;
+    QVERIFY2(text.contains("不是本程序的格式") && text.contains("pinyin") && !text.contains("已损坏"), qPrintable(text));
+    QCOMPARE(fileBytes(fx.ledger()), before);
+    QCOMPARE(filesIn(fx.config.dataDir), QStringList{"ace_ini.ycd"});
+    QCOMPARE(filesIn(fx.copies()), copies);
+    QVERIFY(!QFile::exists(fx.root.filePath("started")));
+}
+
+void TstLauncherCopies::copyFromTheFutureIsOfferedAsDoubtful()
+{
+    Fixture fx;
+    QDir().mkpath(fx.copies());
+    makeLedger(fx.copies() + "/ace_ini-20301201-080000.ycd", 42, "future");
+    fx.record("ace_ini-20301201-080000.ycd");
+    fx.answer = false;
+
+    launch(fx.config);
+    QCOMPARE(fx.questions.size(), 1);
+    QVERIFY2(fx.questions[0].contains("2030-12-01 08:00") && fx.questions[0].contains("可疑"), qPrintable(fx.questions[0]));
 }
 
 QTEST_MAIN(TstLauncherCopies)

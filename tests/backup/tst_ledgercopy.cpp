@@ -5,6 +5,7 @@
 // restore, a copy made while another program writes holds every entry
 // committed before it began, and a check of a big ledger runs to its end
 // however long it takes.
+#include "backup/buildfile.h"
 #include "backup/copies.h"
 #include "backup/restore.h"
 #include "backupfixture.h"
@@ -13,10 +14,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include "data/connection.h"
 #include "data/sqlitehandles.h"
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +32,7 @@ class TstLedgerCopy : public QObject {
 private slots:
     void init();
     void backupIsTheLedgerAndOwnerOnly();
+    void existingFileIsReplacedOnlyWhenAsked_data();
     void existingFileIsReplacedOnlyWhenAsked();
     void unwritableDestinationLeavesNothing_data();
     void unwritableDestinationLeavesNothing();
@@ -40,6 +44,12 @@ private slots:
     void backupDuringAnotherProgramsWrites();
     void checkOutlastsTheStatementLimit_data();
     void checkOutlastsTheStatementLimit();
+    void walSourceRestoresWithItsWal_data();
+    void walSourceRestoresWithItsWal();
+    void foreignFeatureIsNotDamage_data();
+    void foreignFeatureIsNotDamage();
+    void killedBackupLeavesNothing_data();
+    void killedBackupLeavesNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -90,8 +100,23 @@ void TstLedgerCopy::backupIsTheLedgerAndOwnerOnly()
     QCOMPARE(filesIn(dir_->path()), (QStringList{"ace_ini.ycd", "copy.ycd"}));
 }
 
+void TstLedgerCopy::existingFileIsReplacedOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("nameless");
+    QTest::newRow("built in a nameless file") << true;
+    QTest::newRow("built under a hidden name") << false;
+}
+
 void TstLedgerCopy::existingFileIsReplacedOnlyWhenAsked()
 {
+    QFETCH(bool, nameless);
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
+    setNamelessBuildFiles(nameless);
+    const auto restore = qScopeGuard([&] {
+        setNamelessBuildFiles(true);
+        qputenv("XDG_DATA_HOME", oldData);
+    });
     makeLedger(path("ace_ini.ycd"), 10, "new");
     QFile other(path("copy.ycd"));
     QVERIFY(other.open(QIODevice::WriteOnly));
@@ -112,6 +137,8 @@ void TstLedgerCopy::existingFileIsReplacedOnlyWhenAsked()
     QVERIFY(copyLedger(path("ace_ini.ycd"), path("ace_ini.ycd"), Overwrite::Replace).failed());
     QCOMPARE(fileBytes(path("ace_ini.ycd")), before);
     QCOMPARE(filesIn(dir_->path()), (QStringList{"ace_ini.ycd", "copy.ycd"}));
+    // Nothing is left noted as unfinished either.
+    QVERIFY(fileBytes(path("data/velmora-books/unfinished-copies.list")).isEmpty());
 }
 
 void TstLedgerCopy::unwritableDestinationLeavesNothing_data()
@@ -154,6 +181,12 @@ void TstLedgerCopy::badChosenFileChangesNothing_data()
     QTest::newRow("ledger with reordered columns") << "reordered.ycd" << "表结构不是本程序的格式";
     QTest::newRow("the live ledger") << "ace_ini.ycd" << "就是当前的帐本";
     QTest::newRow("the live ledger by a link") << "link.ycd" << "就是当前的帐本";
+    // Restored, these would lock everyone out: the program creates no users.
+    QTest::newRow("no users") << "nousers.ycd" << "没有可以登录的用户";
+    QTest::newRow("empty name") << "emptyname.ycd" << "没有可以登录的用户";
+    QTest::newRow("no password") << "nullpassword.ycd" << "没有可以登录的用户";
+    QTest::newRow("name a blob") << "blobname.ycd" << "没有可以登录的用户";
+    QTest::newRow("password a blob") << "blobpassword.ycd" << "没有可以登录的用户";
 }
 
 void TstLedgerCopy::badChosenFileChangesNothing()
@@ -176,6 +209,15 @@ void TstLedgerCopy::badChosenFileChangesNothing()
              "create table BK_Books(ID integer primary key, bAddress text, bMoney real, bDate text, bTitle text,"
              " bLevel text); create table Sys_User(uID text, uPwd text)");
     QVERIFY(QFile::link(path("ace_ini.ycd"), path("link.ycd")));
+    const QList<QPair<QString, QString>> users = {{"nousers.ycd", "delete from Sys_User"},
+                                                  {"emptyname.ycd", "update Sys_User set uID = ''"},
+                                                  {"nullpassword.ycd", "update Sys_User set uPwd = null"},
+                                                  {"blobname.ycd", "update Sys_User set uID = x'61646d696e'"},
+                                                  {"blobpassword.ycd", "update Sys_User set uPwd = x'313233'"}};
+    for (const auto &[name, change] : users) {
+        makeLedger(path(name), 30, "new");
+        execFile(path(name), change);
+    }
     QVERIFY(QDir().mkpath(path("safety")));
     const QByteArray before = fileBytes(path("ace_ini.ycd"));
     const QStringList files = filesIn(dir_->path());
@@ -222,6 +264,7 @@ void TstLedgerCopy::restoreOverDamagedOrMissingLedger_data()
     QTest::newRow("not a database") << "garbage";
     QTest::newRow("missing") << "missing";
     QTest::newRow("missing, its journal left") << "journal";
+    QTest::newRow("an empty file, no ledger tables") << "empty";
 }
 
 void TstLedgerCopy::restoreOverDamagedOrMissingLedger()
@@ -239,6 +282,10 @@ void TstLedgerCopy::restoreOverDamagedOrMissingLedger()
             damageLedger(path("ace_ini.ycd"));
         }
         damaged = fileBytes(path("ace_ini.ycd"));
+    }
+    if (state == "empty") {
+        QFile f(path("ace_ini.ycd"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
     }
     QByteArray journal;
     if (state == "journal") {
@@ -337,8 +384,6 @@ void TstLedgerCopy::backupDuringAnotherProgramsWrites()
              QString("60000"));
 }
 
-QTEST_GUILESS_MAIN(TstLedgerCopy)
-#include "tst_ledgercopy.moc"
 
 void TstLedgerCopy::checkOutlastsTheStatementLimit_data()
 {
@@ -373,3 +418,178 @@ void TstLedgerCopy::checkOutlastsTheStatementLimit()
     }
     QCOMPARE(reports.last().first, reports.last().second);
 }
+
+namespace {
+
+// Adds `rows` entries titled "walonly" to the ledger `path` in WAL mode and
+// leaves them in its -wal: committed, never checkpointed.
+void commitIntoWal(const QString &path, int rows)
+{
+    execFile(path, "PRAGMA journal_mode=WAL");
+    data::SqliteDb db;
+    QCOMPARE(db.open(QFile::encodeName(path), SQLITE_OPEN_READWRITE), SQLITE_OK);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    QCOMPARE(sqlite3_exec(db.get(),
+                          QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                         "INSERT INTO BK_Books(bTitle, bMoney, bDate, bAddress, bLevel) "
+                                         "SELECT 'walonly', i, '2030-01-01 00:00:00', '', '收入' FROM n")
+                              .arg(rows)
+                              .toUtf8()
+                              .constData(),
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+}
+
+// Bytes 18 and 19 of the header: "11" with a rollback journal, "22" in WAL mode.
+QByteArray journalBytes(const QString &path) { return fileBytes(path).mid(18, 2).toHex(); }
+
+} // namespace
+
+void TstLedgerCopy::walSourceRestoresWithItsWal_data()
+{
+    QTest::addColumn<QString>("live");
+    QTest::addColumn<bool>("keepShm");
+    QTest::newRow("over a healthy ledger") << "healthy" << true;
+    QTest::newRow("over a healthy ledger, no -shm") << "healthy" << false;
+    QTest::newRow("over a missing ledger") << "missing" << true;
+    QTest::newRow("over a missing ledger, no -shm") << "missing" << false;
+    QTest::newRow("over a ledger left in WAL mode") << "wal" << true;
+}
+
+void TstLedgerCopy::walSourceRestoresWithItsWal()
+{
+    QFETCH(QString, live);
+    QFETCH(bool, keepShm);
+    makeLedger(path("chosen.ycd"), 100, "new");
+    commitIntoWal(path("chosen.ycd"), 25);
+    QVERIFY(fileBytes(path("chosen.ycd-wal")).size() > 4096);
+    if (!keepShm)
+        QVERIFY(QFile::remove(path("chosen.ycd-shm")));
+    if (live != "missing")
+        makeLedger(path("ace_ini.ycd"), 40, "old");
+    if (live == "wal")
+        execFile(path("ace_ini.ycd"), "PRAGMA journal_mode=WAL");
+    const QByteArray chosenBytes = fileBytes(path("chosen.ycd"));
+    QVERIFY(QDir().mkpath(path("safety")));
+
+    const RestoreResult r = restoreLedger(path("chosen.ycd"), path("ace_ini.ycd"), path("safety"));
+    QVERIFY2(!r.error.failed(), qPrintable(r.error.description));
+    QCOMPARE(journalBytes(path("ace_ini.ycd")), QByteArray("0101"));
+    QVERIFY(!QFile::exists(path("ace_ini.ycd-wal")));
+    QCOMPARE(queryFile(path("ace_ini.ycd"), "select count(*), sum(bTitle = 'walonly') from BK_Books"),
+             (QList<QStringList>{{"125", "25"}}));
+    QCOMPARE(queryFile(path("ace_ini.ycd"), "PRAGMA journal_mode"), (QList<QStringList>{{"delete"}}));
+    QCOMPARE(fileBytes(path("chosen.ycd")), chosenBytes);
+    if (!r.safetyCopy.isEmpty())
+        QCOMPARE(journalBytes(r.safetyCopy), QByteArray("0101"));
+}
+
+void TstLedgerCopy::foreignFeatureIsNotDamage_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::newRow("a collation of another program") << "create index byTitle on BK_Books(bTitle collate pinyin)";
+    QTest::newRow("a function of another program") << "create index byKey on BK_Books(pinyin_key(bTitle))";
+}
+
+void TstLedgerCopy::foreignFeatureIsNotDamage()
+{
+    QFETCH(QString, index);
+    // Another program's ledger with an index of its own, whole.
+    makeLedger(path("foreign.ycd"), 50, "theirs");
+    {
+        data::SqliteDb db;
+        QCOMPARE(db.open(QFile::encodeName(path("foreign.ycd")), SQLITE_OPEN_READWRITE), SQLITE_OK);
+        sqlite3_create_collation(db.get(), "pinyin", SQLITE_UTF8, nullptr,
+                                 [](void *, int a, const void *pa, int b, const void *pb) {
+                                     const int c = std::memcmp(pa, pb, size_t(std::min(a, b)));
+                                     return c != 0 ? c : a - b;
+                                 });
+        sqlite3_create_function(db.get(), "pinyin_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                [](sqlite3_context *ctx, int, sqlite3_value **v) { sqlite3_result_value(ctx, v[0]); },
+                                nullptr, nullptr);
+        QCOMPARE(sqlite3_exec(db.get(), index.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    const QByteArray foreignBytes = fileBytes(path("foreign.ycd"));
+    for (CheckDepth depth : {CheckDepth::Quick, CheckDepth::Full}) {
+        const LedgerCheck c = checkLedger(path("foreign.ycd"), depth, true);
+        QCOMPARE(c.state, LedgerState::NotALedger);
+        QVERIFY(!c.damaged());
+        QVERIFY2(c.error.description.contains("不是本程序的格式") && !c.error.description.contains("已损坏"),
+                 qPrintable(c.error.description));
+    }
+    // Chosen for a restore, it is refused as foreign.
+    makeLedger(path("ace_ini.ycd"), 20, "old");
+    const QByteArray liveBytes = fileBytes(path("ace_ini.ycd"));
+    const RestoreResult chosen = restoreLedger(path("foreign.ycd"), path("ace_ini.ycd"), dir_->path());
+    QVERIFY(chosen.error.failed());
+    QVERIFY2(chosen.error.description.contains("不是本程序的格式"), qPrintable(chosen.error.description));
+    QCOMPARE(fileBytes(path("ace_ini.ycd")), liveBytes);
+    // In the ledger's place, it is neither renamed aside nor replaced.
+    QVERIFY(QFile::remove(path("ace_ini.ycd")));
+    QVERIFY(QFile::copy(path("foreign.ycd"), path("ace_ini.ycd")));
+    makeLedger(path("good.ycd"), 30, "good");
+    const QStringList files = filesIn(dir_->path());
+    const RestoreResult over = restoreLedger(path("good.ycd"), path("ace_ini.ycd"), dir_->path());
+    QVERIFY(over.error.failed());
+    QVERIFY2(over.error.description.contains("不是本程序的格式"), qPrintable(over.error.description));
+    QVERIFY(over.aside.isEmpty());
+    QCOMPARE(fileBytes(path("ace_ini.ycd")), foreignBytes);
+    QCOMPARE(filesIn(dir_->path()), files);
+}
+
+void TstLedgerCopy::killedBackupLeavesNothing_data()
+{
+    QTest::addColumn<bool>("nameless");
+    QTest::newRow("a nameless file") << true;
+    QTest::newRow("a file system without nameless files") << false;
+}
+
+void TstLedgerCopy::killedBackupLeavesNothing()
+{
+    QFETCH(bool, nameless);
+    // The per-user folder, where a copy notes its hidden file, is the
+    // scratch folder's.
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
+    setNamelessBuildFiles(nameless);
+    const auto restore = qScopeGuard([&] {
+        setNamelessBuildFiles(true);
+        qputenv("XDG_DATA_HOME", oldData);
+    });
+    makeLedger(path("ace_ini.ycd"), 20000, "old");
+    const QString chosen = path("chosen");
+    QVERIFY(QDir().mkpath(chosen));
+    // The user's own file of the same shape: not of the program's making.
+    QFile mine(chosen + "/.mine.ycd.partial-Ab12Cd");
+    QVERIFY(mine.open(QIODevice::WriteOnly));
+    mine.write("mine");
+    mine.close();
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Killed once the pages are written, before the copy is in place.
+        copyLedger(path("ace_ini.ycd"), chosen + "/copy.ycd", Overwrite::Never, [](Stage stage, qint64 done, qint64) {
+            if (stage == Stage::Copying && done > 0)
+                ::raise(SIGKILL);
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    if (nameless)
+        QCOMPARE(filesIn(chosen), QStringList{".mine.ycd.partial-Ab12Cd"});
+    else
+        QCOMPARE(filesIn(chosen).size(), 2); // left for the next backup
+
+    // The next backup into that folder takes the leftover away, and nothing
+    // else.
+    const auto e = copyLedger(path("ace_ini.ycd"), chosen + "/second.ycd", Overwrite::Never);
+    QVERIFY2(!e.failed(), qPrintable(e.description));
+    QCOMPARE(filesIn(chosen), (QStringList{".mine.ycd.partial-Ab12Cd", "second.ycd"}));
+    QCOMPARE(fileBytes(chosen + "/.mine.ycd.partial-Ab12Cd"), QByteArray("mine"));
+    QCOMPARE(ledgerContent(chosen + "/second.ycd"), ledgerContent(path("ace_ini.ycd")));
+}
+
+QTEST_GUILESS_MAIN(TstLedgerCopy)
+#include "tst_ledgercopy.moc"

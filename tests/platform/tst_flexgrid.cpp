@@ -3,6 +3,7 @@
 #include "data/ledgerfile.h"
 #include "data/rowquery.h"
 #include "platform/widgets/flexgrid.h"
+#include "platform/widgets/flexgridstore.h"
 #include "platform/widgets/twips.h"
 #include "testsupport.h"
 
@@ -55,6 +56,7 @@ private slots:
     void rowHeightMin();
     void doubleClick();
     void doubleClickOnHeaderOnlyGrid();
+    void someRowsShown();
 };
 
 void TstFlexGrid::beforeAnyBinding()
@@ -285,6 +287,48 @@ void TstFlexGrid::doubleClickOnHeaderOnlyGrid()
     QCOMPARE(spy.size(), 1);
     QCOMPARE(g.Row(), 1);
     QCOMPARE(g.TextMatrix(g.Row(), 1), QString());
+}
+
+void TstFlexGrid::someRowsShown()
+{
+    FlexGrid g;
+    QVERIFY(bindTable(g, kSix));
+    g.setRow(2);
+    g.setCol(3);
+    g.setCellForeColor(QColor(255, 0, 0));
+    g.showRows({2, 3});
+    QVERIFY(g.showsSomeRows());
+    // Rows are numbered among those shown; the header row stays row 0.
+    QCOMPARE(g.Rows(), 3);
+    QCOMPARE(g.model()->rowCount(), 2);
+    QCOMPARE(g.TextMatrix(0, 2), QString("bTitle"));
+    QCOMPARE(g.TextMatrix(1, 1), QString("2"));
+    QCOMPARE(g.TextMatrix(2, 2), QString("借款"));
+    QCOMPARE(g.TextMatrix(3, 1), QString());
+    QCOMPARE(g.model()->index(0, 1).data().toString(), QString("午饭"));
+    QCOMPARE(g.cellForeColor(1, 3), QColor(255, 0, 0));
+    QVERIFY(!g.cellForeColor(2, 3).isValid());
+    QCOMPARE(g.Row(), 1);
+    // A write goes to the bound row shown there.
+    g.setTextMatrix(2, 5, "银行");
+    g.setRow(2);
+    g.setCol(6);
+    g.setCellForeColor(QColor(255, 0, 0));
+    // Every row again, as bound, with the write and the marks.
+    g.showAllRows();
+    QVERIFY(!g.showsSomeRows());
+    QCOMPARE(g.Rows(), 4);
+    QCOMPARE(g.TextMatrix(3, 5), QString("银行"));
+    QCOMPARE(g.cellForeColor(3, 6), QColor(255, 0, 0));
+    QCOMPARE(g.cellForeColor(2, 3), QColor(255, 0, 0));
+    QCOMPARE(g.boundRows().rows(), 4);
+    // None shown, and a new binding shows all its rows.
+    g.showRows({});
+    QCOMPARE(g.Rows(), 1);
+    QCOMPARE(g.TextMatrix(1, 1), QString());
+    QVERIFY(bindTable(g, kSix));
+    QVERIFY(!g.showsSomeRows());
+    QCOMPARE(g.Rows(), 4);
 }
 
 QTEST_MAIN(TstFlexGrid)

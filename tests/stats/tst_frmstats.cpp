@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -21,7 +22,10 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QSignalSpy>
+#include <QFontMetricsF>
+#include <QStyle>
 #include <QTest>
+#include <cmath>
 #include <QToolTip>
 
 using namespace velmora;
@@ -47,6 +51,15 @@ QStringList rowTexts(QTableWidget *t, int row)
     for (int c = 0; c < t->columnCount(); ++c)
         out << (t->item(row, c) ? t->item(row, c)->text() : QString());
     return out;
+}
+
+// A cell shows its whole text: the item view draws it between margins and
+// cuts it short when it is wider by any fraction of a pixel.
+bool showsWhole(QTableWidget *t, int row, int column)
+{
+    const QTableWidgetItem *it = t->item(row, column);
+    const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+    return t->visualItemRect(it).width() - 2 * margin >= QFontMetricsF(it->font()).horizontalAdvance(it->text());
 }
 
 int countColour(const QImage &img, const QColor &colour)
@@ -77,6 +90,10 @@ private slots:
     void aLedgerThatCannotBeReadOpensNoWindow();
     void progressWhileLoading();
     void aYearThatCannotBeReadKeepsTheYearShown();
+    void figuresOfAnySize_data();
+    void figuresOfAnySize();
+    void yearsBelowAThousandHaveFourDigits();
+    void tenThousandYears();
 
 private:
     FrmStats *open();
@@ -264,10 +281,14 @@ void TstFrmStats::savesThePicture_data()
     QTest::addColumn<QString>("answer"); // relative to the temporary directory; "" cancels
     QTest::addColumn<QString>("written");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("chosen") << "图表.png" << "图表.png" << false;
-    QTest::newRow("without suffix") << "图表" << "图表.png" << false;
-    QTest::newRow("cancelled") << "" << "" << false;
-    QTest::newRow("folder missing") << "nowhere/图表.png" << "" << true;
+    QTest::addColumn<QString>("box"); // the refusal's text, "" for any
+    QTest::newRow("chosen") << "图表.png" << "图表.png" << false << "";
+    QTest::newRow("without suffix") << "图表" << "图表.png" << false << "";
+    QTest::newRow("cancelled") << "" << "" << false << "";
+    QTest::newRow("folder missing") << "nowhere/图表.png" << "" << true << "";
+    // A picture written over the ledger would end it.
+    QTest::newRow("the ledger") << "ace_ini.ycd" << "" << true
+                                << "图片没有保存。\n不能写入 $HERE/ace_ini.ycd：它就是正在使用的帐本，写入会替换帐本。请另选一个文件。";
 }
 
 void TstFrmStats::savesThePicture()
@@ -275,7 +296,9 @@ void TstFrmStats::savesThePicture()
     QFETCH(QString, answer);
     QFETCH(QString, written);
     QFETCH(bool, refused);
+    QFETCH(QString, box);
     FrmStats *w = open();
+    const QByteArray ledger = test::fileBytes(dir_->ledgerPath());
     const QDir here(dir_->path());
     QString suggested;
     setSaveFileChooser([&](QWidget *, const QString &s) {
@@ -301,8 +324,11 @@ void TstFrmStats::savesThePicture()
         QVERIFY(countColour(img, kIncomeColour) > 100);
     }
     QCOMPARE(boxes_->boxes.size(), refused ? 1 : 0);
+    QCOMPARE(test::fileBytes(dir_->ledgerPath()), ledger);
     if (refused) {
         QVERIFY2(boxes_->boxes[0].text.startsWith("图片没有保存"), qPrintable(boxes_->boxes[0].text));
+        if (!box.isEmpty())
+            QCOMPARE(boxes_->boxes[0].text, QString(box).replace("$HERE", dir_->path()));
         QCOMPARE(boxes_->boxes[0].title, QString("欢迎使用Velmora's Books"));
     }
 }
@@ -364,6 +390,165 @@ void TstFrmStats::aYearThatCannotBeReadKeepsTheYearShown()
     QCOMPARE(years->currentText(), QString("2026"));
     QCOMPARE(rowTexts(table, 0), january);
     QCOMPARE(control<TotalsChart>("Chart1")->chart()->title(), QString("2026年每月收支"));
+}
+
+void TstFrmStats::figuresOfAnySize_data()
+{
+    // Amounts added to April 2026 (SQL literals); the April line and the
+    // year's line as the table shows them. Beside them stand January's
+    // 8000 and 2200, February's 1200.5 and 30 and August's 5200 expense.
+    QTest::addColumn<QString>("incomes");
+    QTest::addColumn<QString>("expenses");
+    QTest::addColumn<QStringList>("april");
+    QTest::addColumn<QStringList>("year");
+    const QString none = "无法计算";
+    QTest::newRow("infinite income") << "9e999" << "" << QStringList{none, "0", none} << QStringList{none, "7430", none};
+    QTest::newRow("income past the largest double")
+        << "1.7e308, 1.7e308" << "" << QStringList{none, "0", none} << QStringList{none, "7430", none};
+    QTest::newRow("infinities of both signs")
+        << "9e999, -9e999" << "" << QStringList{none, "0", none} << QStringList{none, "7430", none};
+    QTest::newRow("minus infinite expense")
+        << "" << "-9e999" << QStringList{"0", none, none} << QStringList{"9200.5", none, none};
+    QTest::newRow("infinite both") << "9e999" << "9e999" << QStringList{none, none, none}
+                                   << QStringList{none, none, none};
+    // From 10^15 on, the program writes numbers with an exponent, as the
+    // browser's balance does; the whole text shows.
+    QTest::newRow("10^15") << "1e15" << "" << QStringList{"1E+15", "0", "1E+15"}
+                           << QStringList{"1.0000000000092E+15", "7430", "1.00000000000177E+15"};
+    QTest::newRow("1.09 * 10^15") << "1090000000000000" << "" << QStringList{"1.09E+15", "0", "1.09E+15"}
+                                  << QStringList{"1.0900000000092E+15", "7430", "1.09000000000177E+15"};
+    QTest::newRow("1.5 * 10^16 spent") << "" << "'15000000000000000'" << QStringList{"0", "1.5E+16", "-1.5E+16"}
+                                       << QStringList{"9200.5", "1.50000000000074E+16", "-1.49999999999982E+16"};
+    QTest::newRow("near the largest double") << "1.7e308" << "-1.7e308" << QStringList{"1.7E+308", "-1.7E+308", none}
+                                             << QStringList{"1.7E+308", "-1.7E+308", none};
+    QTest::newRow("just below 10^15") << "999999999999999" << "" << QStringList{"999999999999999", "0", "999999999999999"}
+                                      << QStringList{"1.0000000000092E+15", "7430", "1.00000000000177E+15"};
+}
+
+void TstFrmStats::figuresOfAnySize()
+{
+    QFETCH(QString, incomes);
+    QFETCH(QString, expenses);
+    QFETCH(QStringList, april);
+    QFETCH(QStringList, year);
+    const auto add = [&](const QString &amounts, const QString &kind) {
+        for (const QString &a : amounts.split(", ", Qt::SkipEmptyParts))
+            test::execFile(dir_->ledgerPath(), QStringLiteral("insert into BK_Books(bTitle,bMoney,bDate,bAddress,bLevel)"
+                                                              " values('t',%1,'2026-04-10 10:00:00','p','%2')")
+                                                   .arg(a, kind));
+    };
+    add(incomes, "收入");
+    add(expenses, "支出");
+    open();
+    auto *table = control<StatsTable>("Grid1");
+    QCOMPARE(rowTexts(table, 3), QStringList{"4月"} + april);
+    QCOMPARE(rowTexts(table, StatsTable::kTotalRow), QStringList{"全年合计"} + year);
+    for (int r = 0; r <= StatsTable::kTotalRow; ++r)
+        for (int c = StatsTable::kIncomeColumn; c < StatsTable::kColumnCount; ++c)
+            QVERIFY2(showsWhole(table, r, c), qPrintable(QString("row %1 column %2 cut short").arg(r).arg(c)));
+
+    // Every month keeps its own bars and point, whatever April holds.
+    auto *months = control<TotalsChart>("Chart1");
+    QCOMPARE(months->incomeSet()->count(), 12);
+    QCOMPARE(months->expenseSet()->count(), 12);
+    QCOMPARE(months->netSeries()->count(), 12);
+    QCOMPARE(months->expenseSet()->at(7), 5200.0);
+    QCOMPARE(months->netSeries()->at(7).y(), -5200.0);
+    auto *years = control<TotalsChart>("Chart2");
+    QCOMPARE(years->incomeSet()->count(), years->categories().size());
+    // The value axes hold every bar, labelled with numbers.
+    for (TotalsChart *chart : {months, years}) {
+        auto *axis = qobject_cast<QCategoryAxis *>(chart->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(axis);
+        const QStringList labels = axis->categoriesLabels();
+        QVERIFY(labels.size() >= 2);
+        for (const QString &label : labels)
+            QVERIFY2(label == data::numberText(axis->endValue(label)) && std::isfinite(axis->endValue(label)),
+                     qPrintable(labels.join(' ')));
+        for (int i = 0; i < 12 && chart == months; ++i) {
+            for (double v : {months->incomeSet()->at(i), months->expenseSet()->at(i), months->netSeries()->at(i).y()}) {
+                QVERIFY2(v >= axis->min() && v <= axis->max(), qPrintable(QString::number(v)));
+            }
+        }
+    }
+    QCOMPARE(years->netSeries()->count(), years->categories().size());
+
+    // April's point on the line of the net says what the table says.
+    auto *hint = control<QLabel>("Label2");
+    QTest::mouseMove(months->viewport(), QPoint(2, 2));
+    QTest::mouseMove(months->viewport(), months->netPoint(3));
+    QTRY_COMPARE(hint->text(), "4月 结余：" + april[2]);
+}
+
+void TstFrmStats::yearsBelowAThousandHaveFourDigits()
+{
+    test::execFile(dir_->ledgerPath(), "insert into BK_Books(bTitle,bMoney,bDate,bAddress,bLevel) values"
+                                       "('t',5,'0999-03-01 10:00:00','p','支出'),"
+                                       "('t',7,'0001-12-31 23:59:59','p','收入')");
+    FrmStats *w = open();
+    auto *years = control<QComboBox>("Combo1");
+    QStringList items;
+    for (int i = 0; i < years->count(); ++i)
+        items << years->itemText(i);
+    QCOMPARE(items, (QStringList{"2026", "2025", "2023", "0999", "0001"}));
+    auto *all = control<TotalsChart>("Chart2");
+    QCOMPARE(all->categories(), (QStringList{"0001年", "0999年", "2023年", "2025年", "2026年"}));
+
+    years->setFocus();
+    QTest::keyClick(years, Qt::Key_End);
+    QCOMPARE(years->currentText(), QString("0001"));
+    QCOMPARE(control<TotalsChart>("Chart1")->chart()->title(), QString("0001年每月收支"));
+    QCOMPARE(rowTexts(control<StatsTable>("Grid1"), 11), (QStringList{"12月", "7", "0", "7"}));
+    QString suggested;
+    setSaveFileChooser([&](QWidget *, const QString &s) {
+        suggested = s;
+        return QString();
+    });
+    QTest::mouseClick(control<QAbstractButton>("Command1"), Qt::LeftButton);
+    QVERIFY2(suggested.endsWith("收支图表-0001.png"), qPrintable(suggested));
+    Q_UNUSED(w);
+}
+
+void TstFrmStats::tenThousandYears()
+{
+    // Every year from 0000 to 9999 holds an expense of year + 1.
+    test::execFile(dir_->ledgerPath(), "with recursive y(n) as (select 0 union all select n + 1 from y where n < 9999)"
+                                       " insert into BK_Books(bTitle,bMoney,bDate,bAddress,bLevel)"
+                                       " select 't', n + 1, printf('%04d-03-01 10:00:00', n), 'p', '支出' from y");
+    open();
+    auto *years = control<QComboBox>("Combo1");
+    QCOMPARE(years->count(), 10000);
+    QCOMPARE(years->itemText(0), QString("9999"));
+    QCOMPARE(years->itemText(9999), QString("0000"));
+    QCOMPARE(years->currentText(), QString("2026"));
+
+    // The chart of all years draws a page of them around the chosen one;
+    // the chooser still holds them all.
+    auto *all = control<TotalsChart>("Chart2");
+    const auto checkPage = [&](const QString &chosen) {
+        const QStringList shown = all->categories();
+        QVERIFY2(shown.size() >= 2 && shown.size() <= 20, qPrintable(QString::number(shown.size())));
+        QVERIFY2(shown.contains(chosen + "年"), qPrintable(shown.join(' ')));
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const int year = shown[i].chopped(1).toInt();
+            QCOMPARE(shown[i], QString("%1年").arg(year, 4, 10, QChar('0')));
+            if (year < 2023 || year > 2026) // the fixture's own years hold more
+                QCOMPARE(all->expenseSet()->at(int(i)), double(year + 1));
+            if (i > 0)
+                QCOMPARE(year, shown[i - 1].chopped(1).toInt() + 1);
+        }
+        QCOMPARE(all->chart()->title(),
+                 QString("历年收支（%1至%2，共 10000 个年份）").arg(shown.first(), shown.last()));
+    };
+    checkPage("2026");
+    years->setFocus();
+    QTest::keyClick(years, Qt::Key_End);
+    QCOMPARE(years->currentText(), QString("0000"));
+    checkPage("0000");
+    QCOMPARE(rowTexts(control<StatsTable>("Grid1"), 2), (QStringList{"3月", "0", "1", "-1"}));
+    QTest::keyClick(years, Qt::Key_Home);
+    checkPage("9999");
+    QCOMPARE(control<TotalsChart>("Chart1")->chart()->title(), QString("9999年每月收支"));
 }
 
 QTEST_MAIN(TstFrmStats)

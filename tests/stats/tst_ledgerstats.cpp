@@ -4,10 +4,13 @@
 // kinds that only look like income, and amounts that are no number.
 #include "browser/booksview.h"
 #include "data/numbertext.h"
+#include "stats/figuretext.h"
 #include "stats/ledgerstats.h"
 #include "testsupport.h"
 
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 using namespace velmora;
 using namespace velmora::stats;
@@ -52,6 +55,12 @@ private slots:
     void amountsThatAreNoNumber();
     void datesOutsideTheCalendarCountNowhere();
     void missingLedgerIsAnError();
+    void sumsThatAreNoFiniteNumber_data();
+    void sumsThatAreNoFiniteNumber();
+    void figuresAndYearsAsShown_data();
+    void figuresAndYearsAsShown();
+    void yearPage_data();
+    void yearPage();
 
 private:
     std::unique_ptr<test::TempWorkDir> dir_;
@@ -231,6 +240,106 @@ void TstLedgerStats::missingLedgerIsAnError()
     QVERIFY(years.isEmpty());
     YearMonths m;
     QVERIFY(queryMonths(2024, m).failed());
+}
+
+void TstLedgerStats::sumsThatAreNoFiniteNumber_data()
+{
+    // Amounts of June 2024's income (SQL literals) and what their sum is.
+    QTest::addColumn<QString>("amounts");
+    QTest::addColumn<QString>("sum"); // "nan", "inf", "-inf"
+    QTest::newRow("infinite") << "9e999" << "inf";
+    QTest::newRow("past the largest double") << "1.7e308, 1.7e308" << "inf";
+    QTest::newRow("minus infinite") << "-9e999, 5" << "-inf";
+    QTest::newRow("infinities of both signs") << "9e999, -9e999" << "nan";
+}
+
+void TstLedgerStats::sumsThatAreNoFiniteNumber()
+{
+    QFETCH(QString, amounts);
+    QFETCH(QString, sum);
+    for (const QString &a : amounts.split(", "))
+        insert(dir_->ledgerPath(), {{qPrintable(a), "2024-06-10 10:00:00", income}});
+    const auto check = [&](double value) {
+        if (sum == "nan")
+            QVERIFY2(std::isnan(value), qPrintable(numberText(value)));
+        else
+            QCOMPARE(value, (sum == "inf" ? 1 : -1) * std::numeric_limits<double>::infinity());
+    };
+    YearMonths m;
+    QVERIFY(!queryMonths(2024, m).failed());
+    check(m.months[5].income);
+    check(m.total.income);
+    QList<YearTotals> years;
+    QVERIFY(!queryYears(years).failed());
+    QCOMPARE(years[1].year, 2024);
+    check(years[1].totals.income);
+    QCOMPARE(figureText(years[1].totals.income), QString("无法计算"));
+    QCOMPARE(figureText(years[1].totals.net()), QString("无法计算"));
+}
+
+void TstLedgerStats::figuresAndYearsAsShown_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("infinite") << inf << "无法计算";
+    QTest::newRow("minus infinite") << -inf << "无法计算";
+    QTest::newRow("no number") << std::numeric_limits<double>::quiet_NaN() << "无法计算";
+    QTest::newRow("cents") << 1200.5 << "1200.5";
+    QTest::newRow("just below 10^15") << 999999999999999.0 << "999999999999999";
+    QTest::newRow("10^15") << 1e15 << "1E+15";
+    QTest::newRow("1.09 * 10^15") << 1.09e15 << "1.09E+15";
+    QTest::newRow("1.5 * 10^16 and cents") << 1.5e16 + 7430 << "1.50000000000074E+16";
+    QTest::newRow("largest") << -std::numeric_limits<double>::max() << "-1.79769313486232E+308";
+}
+
+void TstLedgerStats::figuresAndYearsAsShown()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(figureText(value), text);
+    // The browser writes its balance the same way.
+    QCOMPARE(browser::figureText(value), text);
+}
+
+void TstLedgerStats::yearPage_data()
+{
+    // Years newest first from `newest` down to `oldest`; the page shown
+    // while `chosen` is chosen, newest and oldest year.
+    QTest::addColumn<int>("newest");
+    QTest::addColumn<int>("oldest");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("pageNewest");
+    QTest::addColumn<int>("pageOldest");
+    QTest::newRow("fewer than the limit") << 2026 << 2010 << 2015 << 20 << 2026 << 2010;
+    QTest::newRow("as many as the limit") << 2026 << 2007 << 2007 << 20 << 2026 << 2007;
+    QTest::newRow("first page") << 9999 << 0 << 9990 << 20 << 9999 << 9980;
+    QTest::newRow("first page's last year") << 9999 << 0 << 9980 << 20 << 9999 << 9980;
+    QTest::newRow("second page") << 9999 << 0 << 9979 << 20 << 9979 << 9960;
+    QTest::newRow("the current year") << 9999 << 0 << 2026 << 20 << 2039 << 2020;
+    QTest::newRow("last page, whole") << 9999 << 0 << 0 << 20 << 19 << 0;
+    QTest::newRow("last page, filled up with newer years") << 2026 << 2000 << 2001 << 20 << 2019 << 2000;
+    QTest::newRow("a year not in the list: the newest page") << 2026 << 2000 << 1990 << 20 << 2026 << 2007;
+}
+
+void TstLedgerStats::yearPage()
+{
+    QFETCH(int, newest);
+    QFETCH(int, oldest);
+    QFETCH(int, chosen);
+    QFETCH(int, limit);
+    QFETCH(int, pageNewest);
+    QFETCH(int, pageOldest);
+    QList<YearTotals> years;
+    for (int y = newest; y >= oldest; --y)
+        years.append(YearTotals{y, {double(y), 0}});
+    const QList<YearTotals> page = stats::yearPage(years, chosen, limit);
+    QList<int> expected;
+    for (int y = pageNewest; y >= pageOldest; --y)
+        expected.append(y);
+    QCOMPARE(yearList(page), expected);
+    QCOMPARE(page.first().totals.income, double(pageNewest));
 }
 
 QTEST_GUILESS_MAIN(TstLedgerStats)

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -77,10 +78,14 @@ private slots:
     void notABill();
     void columnMapping();
     void qifDayMonthFlip();
+    void offeredRefundTickedIn();
+    void decimalCommaShownAndFlipped();
     void cancelWritesNothing();
     void closingWhileImportingWritesNothing();
     void bigBillReadOffTheWindow();
     void exportFromMenu();
+    void exportOntoTheLedgerRefused();
+    void exportNamesRepairedEntries();
 
 private:
     void clickMenu(QAction *item);
@@ -167,19 +172,19 @@ void TstFrmImport::previewThenImport()
     for (int c = 0; c < 5; ++c)
         heads << f->grdEntries->model()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(heads, (QStringList{"名称", "金额", "日期", "地点", "状态"}));
-    QCOMPARE(rowsOf(f->grdEntries).size(), 5);
+    QCOMPARE(rowsOf(f->grdEntries).size(), 6);
     QCOMPARE(rowsOf(f->grdEntries).at(0), QStringLiteral("生椰拿铁|28.16|2026-03-01 08:15:02|瑞幸咖啡|支出|"));
     QVERIFY(rowsOf(f->grdEntries).at(4).endsWith("|收入|退款：记为收入"));
     QCOMPARE(rowsOf(f->grdSkipped), (QStringList{"21|中性交易（收/支为“/”），不计收支", "24|无法识别的金额“¥abc”",
-                                                 "25|付款没有成功（支付失败）", "26|重复：与第 19 行相同"}));
-    QCOMPARE(f->lblCounts->text(), QStringLiteral("将新增 5 条（收入 35 元，支出 127.26 元）；重复 1 条，跳过 3 条。"));
+                                                 "25|付款没有成功（支付失败）"}));
+    QCOMPARE(f->lblCounts->text(), QStringLiteral("将新增 6 条（收入 35 元，支出 155.42 元）；重复 0 条，跳过 3 条。"));
     QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("0")); // nothing before "导入"
 
     QTest::mouseClick(f->cmdImport, Qt::LeftButton);
     QTRY_COMPARE(boxes_->boxes.size(), 1);
-    QCOMPARE(boxes_->boxes.at(0).text, QStringLiteral("导入完成：新增 5 条，重复 1 条，跳过 3 条。"));
+    QCOMPARE(boxes_->boxes.at(0).text, QStringLiteral("导入完成：新增 6 条，重复 0 条，跳过 3 条。"));
     QCOMPARE(boxes_->boxes.at(0).title, QStringLiteral("欢迎使用Velmora's Books"));
-    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("5"));
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("6"));
     flushDeletes();
     QVERIFY(!forms().find(formName(kFrmBooks)));
     QVERIFY(!forms().find(QStringLiteral("frmStats")));
@@ -191,7 +196,7 @@ void TstFrmImport::previewThenImport()
     QTest::mouseClick(f->cmdImport, Qt::LeftButton);
     QTRY_COMPARE(boxes_->boxes.size(), 2);
     QCOMPARE(boxes_->boxes.at(1).text, QStringLiteral("导入完成：新增 0 条，重复 6 条，跳过 3 条。"));
-    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("5"));
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("6"));
 }
 
 void TstFrmImport::oneInstance()
@@ -267,6 +272,44 @@ void TstFrmImport::qifDayMonthFlip()
     QCOMPARE(cell(f->grdSkipped, 0, 1), QStringLiteral("无法识别的日期“25/12/2020”"));
 }
 
+void TstFrmImport::offeredRefundTickedIn()
+{
+    FrmImport *f = openBill(fixturePath("alipay_refund_elsewhere.csv"));
+    QCOMPARE(rowsOf(f->grdEntries).size(), 1);
+    QCOMPARE(rowsOf(f->grdSkipped), (QStringList{"4|退款：原付款不在本帐单中"}));
+    const QModelIndex offer = f->grdSkipped->model()->index(0, 0);
+    QCOMPARE(offer.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(f->lblCounts->text(), QStringLiteral("将新增 1 条（收入 0 元，支出 50 元）；重复 0 条，跳过 1 条。"));
+    // Ticked with the keyboard, as a screen reader user would.
+    f->grdSkipped->setFocus();
+    f->grdSkipped->setCurrentIndex(offer);
+    QTest::keyClick(f->grdSkipped, Qt::Key_Space);
+    QCOMPARE(offer.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(f->lblCounts->text(), QStringLiteral("将新增 2 条（收入 20 元，支出 50 元）；重复 0 条，跳过 0 条。"));
+    QTest::mouseClick(f->cmdImport, Qt::LeftButton);
+    QTRY_COMPARE(boxes_->boxes.size(), 1);
+    QCOMPARE(boxes_->boxes.at(0).text, QStringLiteral("导入完成：新增 2 条，重复 0 条，跳过 0 条。"));
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("2"));
+}
+
+void TstFrmImport::decimalCommaShownAndFlipped()
+{
+    FrmImport *f = openBill(fixturePath("bank_decimal_comma.csv"));
+    QVERIFY(f->fraMapping->isVisibleTo(f));
+    QCOMPARE(f->cboDecimal->currentText(), QStringLiteral("逗号（1.234,56）"));
+    QVERIFY(f->lblReadings->text().contains("金额的小数点是逗号"));
+    QCOMPARE(rowsOf(f->grdEntries), (QStringList{"Brot|12.5|2026-03-01 00:00:00||支出|", "Lohn|2500|2026-03-02 00:00:00||收入|"}));
+    // Read with a point instead, both amounts fit no reading: bad rows.
+    f->cboDecimal->setFocus();
+    QTest::keyClick(f->cboDecimal, Qt::Key_Up);
+    QTRY_VERIFY(!f->busy());
+    QCOMPARE(f->cboDecimal->currentText(), QStringLiteral("点（1,234.56）"));
+    QVERIFY(f->lblReadings->text().contains("按您的选择"));
+    QCOMPARE(rowsOf(f->grdEntries), QStringList{});
+    QCOMPARE(rowsOf(f->grdSkipped), (QStringList{"2|无法识别的金额“-12,50”", "3|无法识别的金额“2.500,00”"}));
+    QCOMPARE(f->cboDecimal->accessibleName(), QStringLiteral("金额的小数点"));
+}
+
 void TstFrmImport::cancelWritesNothing()
 {
     QFile bill("big.csv");
@@ -336,6 +379,42 @@ void TstFrmImport::exportFromMenu()
     clickMenu(main_->findChild<QAction *>("mnuExport"));
     QTest::qWait(50);
     QCOMPARE(boxes_->boxes.size(), 1);
+}
+
+// The export dialog's choice goes through the same check as every save:
+// the ledger, chosen by a symlink to it, is refused with the reason, and
+// the ledger is as it was.
+void TstFrmImport::exportOntoTheLedgerRefused()
+{
+    writeEntries(dir_->ledgerPath(), {{"早餐", 12.5, "2026-01-01 08:00:00", "楼下", "支出"}});
+    const QByteArray ledger = fileBytes(dir_->ledgerPath());
+    const QString link = dir_->path() + "/帐目.csv";
+    QVERIFY(QFile::link(dir_->ledgerPath(), link));
+    dialogs_->target = ExportTarget{link, ExportFormat::CsvUtf8};
+    clickMenu(main_->findChild<QAction *>("mnuExport"));
+    QTRY_COMPARE(boxes_->boxes.size(), 1);
+    QCOMPARE(boxes_->boxes.at(0).text,
+             QStringLiteral("不能写入 %1：它就是正在使用的帐本，写入会替换帐本。请另选一个文件。").arg(link));
+    QCOMPARE(boxes_->boxes.at(0).title, QStringLiteral("欢迎使用Velmora's Books"));
+    QCOMPARE(fileBytes(dir_->ledgerPath()), ledger);
+    QVERIFY(QFileInfo(link).isSymLink());
+}
+
+// A title another tool left with bytes that are no UTF-8 is written with
+// U+FFFD, and the result box names its entry.
+void TstFrmImport::exportNamesRepairedEntries()
+{
+    writeEntries(dir_->ledgerPath(), {{"早餐", 12.5, "2026-01-01 08:00:00", "楼下", "支出"}});
+    execFile(dir_->ledgerPath(), "insert into BK_Books(bTitle,bMoney,bDate,bAddress,bLevel)"
+                                 " values (x'E697A9FF', 3, '2026-01-02 08:00:00', '', '支出')");
+    const QString out = dir_->path() + "/帐目.csv";
+    dialogs_->target = ExportTarget{out, ExportFormat::CsvUtf8};
+    clickMenu(main_->findChild<QAction *>("mnuExport"));
+    QTRY_COMPARE(boxes_->boxes.size(), 1);
+    QCOMPARE(boxes_->boxes.at(0).text, QStringLiteral("导出完成：共 2 条帐目，已写入 %1。\n"
+                                                      "编号为 2 的帐目含有空字符或无法识别的字节，导出时已换成“\uFFFD”。")
+                                           .arg(out));
+    QVERIFY(fileBytes(out).contains("2,早\xEF\xBF\xBD,3,"));
 }
 
 QTEST_MAIN(TstFrmImport)

@@ -1,7 +1,7 @@
 // The pieces every reader stands on: records as the payment apps write
 // them, amounts, dates, the text's encoding and the formula guard.
 #include "transfer/fields.h"
-#include "transfer/owncsv.h"
+#include "transfer/readers/owncsv.h"
 #include "transfer/textsource.h"
 
 #include <QStringEncoder>
@@ -77,19 +77,29 @@ void TstTransferFields::amounts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<double>("value");
-    QTest::newRow("wechat yuan sign") << "¥28.16" << true << 28.16;
-    QTest::newRow("fullwidth yuan sign") << "￥5" << true << 5.0;
-    QTest::newRow("plain, padded") << " 49.74  " << true << 49.74;
-    QTest::newRow("thousands, negative") << "-1,234.56" << true << -1234.56;
-    QTest::newRow("plus sign") << "+3.5" << true << 3.5;
-    QTest::newRow("letters") << "¥abc" << false << 0.0;
-    QTest::newRow("empty") << "" << false << 0.0;
-    QTest::newRow("slash") << "/" << false << 0.0;
-    QTest::newRow("hex") << "0x10" << false << 0.0;
-    QTest::newRow("infinity") << "inf" << false << 0.0;
-    QTest::newRow("nan") << "nan" << false << 0.0;
-    QTest::newRow("two numbers") << "1.2.3" << false << 0.0;
-    QTest::newRow("huge overflows") << "1e400" << false << 0.0;
+    QTest::addColumn<bool>("comma"); // read with a decimal comma
+    QTest::newRow("wechat yuan sign") << "¥28.16" << true << 28.16 << false;
+    QTest::newRow("fullwidth yuan sign") << "￥5" << true << 5.0 << false;
+    QTest::newRow("plain, padded") << " 49.74  " << true << 49.74 << false;
+    QTest::newRow("thousands, negative") << "-1,234.56" << true << -1234.56 << false;
+    QTest::newRow("plus sign") << "+3.5" << true << 3.5 << false;
+    QTest::newRow("letters") << "¥abc" << false << 0.0 << false;
+    QTest::newRow("empty") << "" << false << 0.0 << false;
+    QTest::newRow("slash") << "/" << false << 0.0 << false;
+    QTest::newRow("hex") << "0x10" << false << 0.0 << false;
+    QTest::newRow("infinity") << "inf" << false << 0.0 << false;
+    QTest::newRow("nan") << "nan" << false << 0.0 << false;
+    QTest::newRow("two numbers") << "1.2.3" << false << 0.0 << false;
+    QTest::newRow("huge overflows") << "1e400" << false << 0.0 << false;
+    QTest::newRow("thousands by ones") << "1,2,3" << false << 0.0 << false;
+    QTest::newRow("decimal comma read as a point") << "-12,50" << false << 0.0 << false;
+    QTest::newRow("grouping after the point") << "1.234,5" << false << 0.0 << false;
+    QTest::newRow("decimal comma") << "-12,50" << true << -12.5 << true;
+    QTest::newRow("decimal comma, points for thousands") << "2.500,00" << true << 2500.0 << true;
+    QTest::newRow("decimal comma, thousands only") << "1.234" << true << 1234.0 << true;
+    QTest::newRow("decimal comma, blanks for thousands") << "1 234,5" << true << 1234.5 << true;
+    QTest::newRow("decimal comma, ones") << "1,2,3" << false << 0.0 << true;
+    QTest::newRow("decimal comma, a point decimal") << "12.50" << false << 0.0 << true;
 }
 
 void TstTransferFields::amounts()
@@ -97,7 +107,8 @@ void TstTransferFields::amounts()
     QFETCH(QString, text);
     QFETCH(bool, ok);
     QFETCH(double, value);
-    const auto v = parseAmount(text);
+    QFETCH(bool, comma);
+    const auto v = parseAmount(text, comma ? DecimalMark::Comma : DecimalMark::Point);
     QCOMPARE(v.has_value(), ok);
     if (ok)
         QCOMPARE(*v, value);
@@ -168,7 +179,7 @@ void TstTransferFields::decoding()
     QFETCH(QString, error);
     const DecodedText d = decodeBill(bytes);
     QCOMPARE(d.encoding, encoding);
-    QCOMPARE(d.text, text);
+    QCOMPARE(d.text(), text);
     if (error.isEmpty())
         QVERIFY(d.error.isEmpty());
     else
@@ -189,6 +200,20 @@ void TstTransferFields::formulaGuard_data()
     QTest::newRow("plain") << "咖啡" << false;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("inner equals") << "a=b" << false;
+    // A spreadsheet skips blanks before a formula and reads full-width signs.
+    QTest::newRow("space, equals") << " =1" << true;
+    QTest::newRow("spaces and a tab, minus") << "  \t-1" << true;
+    QTest::newRow("no-break space, plus") << "\u00A0+1" << true;
+    QTest::newRow("ideographic space, at") << "\u3000@x" << true;
+    QTest::newRow("full-width equals") << "\uFF1DSUM(A1)" << true;
+    QTest::newRow("full-width plus") << "\uFF0B1" << true;
+    QTest::newRow("full-width minus") << "\uFF0D1" << true;
+    QTest::newRow("full-width at") << "\uFF20x" << true;
+    QTest::newRow("blanks, full-width equals") << "\u3000 \uFF1D1" << true;
+    QTest::newRow("blanks only") << " \u00A0\u3000" << false;
+    QTest::newRow("space, word") << " 咖啡" << false;
+    QTest::newRow("full-width letter") << "\uFF21" << false;
+    QTest::newRow("full-width sign inside") << "a\uFF1Db" << false;
 }
 
 void TstTransferFields::formulaGuard()
@@ -196,6 +221,8 @@ void TstTransferFields::formulaGuard()
     QFETCH(QString, text);
     QFETCH(bool, guarded);
     QCOMPARE(needsFormulaGuard(text), guarded);
+    // The export decides on the UTF-8 bytes, the same way.
+    QCOMPARE(needsFormulaGuardUtf8(text.toUtf8()), guarded);
     // The reader takes off exactly the guard the writer put on.
     const QString written = guarded ? u'\'' + text : text;
     QCOMPARE(withoutFormulaGuard(written), text);

@@ -1,5 +1,7 @@
 // An import killed (SIGKILL) at random moments: the ledger holds none or
-// all of that import's entries, and its integrity check passes.
+// all of that import's entries, and its integrity check passes. Some kills
+// land, by design, after the commit is known to be done, so that every run
+// sees the all-entries outcome as well as the none.
 #include "testsupport.h"
 #include "transferfixture.h"
 
@@ -21,6 +23,7 @@ namespace {
 
 constexpr int kRows = 20000;
 constexpr int kKills = 24;
+constexpr int kAfterCommit = 4;
 
 QString one(const data::SqliteDb &db, const QByteArray &sql, const QByteArray &arg = {})
 {
@@ -48,7 +51,22 @@ class TstTransferKill : public QObject {
     Q_OBJECT
 private slots:
     void killedImports();
+
+private:
+    int countOf(const QString &ledger, const QString &prefix);
 };
+
+int TstTransferKill::countOf(const QString &ledger, const QString &prefix)
+{
+    // The program's own opening rolls a left-over journal back.
+    data::SqliteDb db;
+    const data::DbError e = data::openLedgerFile(ledger, db);
+    if (e.failed())
+        qFatal("%s", qUtf8Printable(e.description));
+    if (one(db, "PRAGMA integrity_check") != u"ok")
+        qFatal("integrity check failed");
+    return one(db, "select count(*) from BK_Books where bTitle like ?1", (prefix + '%').toUtf8()).toInt();
+}
 
 void TstTransferKill::killedImports()
 {
@@ -88,18 +106,32 @@ void TstTransferKill::killedImports()
         // A journal left behind: the kill came while entries were being written.
         midWrite += QFileInfo(dir.ledgerPath() + "-journal").size() > 0 ? 1 : 0;
 
-        // The program's own opening rolls a left-over journal back.
-        data::SqliteDb db;
-        const data::DbError e = data::openLedgerFile(dir.ledgerPath(), db);
-        QVERIFY2(!e.failed(), qPrintable(e.description));
-        QCOMPARE(one(db, "PRAGMA integrity_check"), QString("ok"));
-        const int n = one(db, "select count(*) from BK_Books where bTitle like ?1", (prefix + '%').toUtf8()).toInt();
+        const int n = countOf(dir.ledgerPath(), prefix);
         QVERIFY2(n == 0 || n == kRows, qPrintable(QStringLiteral("round %1: %2 entries").arg(round).arg(n)));
         (n == 0 ? none : all) += 1;
     }
+    // Kills after the commit: the stand-in says when the transaction is
+    // done and waits; the kill must not take any entry back.
+    for (int k = 0; k < kAfterCommit; ++k) {
+        const QString prefix = QStringLiteral("c%1_").arg(k);
+        writeBill("bill.csv", prefix);
+        QProcess p;
+        p.start(QStringLiteral(VELMORA_IMPORT_THEN_WAIT), {"bill.csv", dir.ledgerPath()});
+        QVERIFY(p.waitForStarted());
+        QVERIFY(p.waitForReadyRead(120000));
+        QCOMPARE(p.readAllStandardOutput(), QByteArray("committed\n"));
+        QCOMPARE(p.state(), QProcess::Running);
+        p.kill(); // SIGKILL
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(countOf(dir.ledgerPath(), prefix), kRows);
+        ++kills;
+        ++all;
+    }
     qInfo("kills: %d, %d of them while writing; rounds with none of the entries: %d, with all: %d; one import took %lld ms",
           kills, midWrite, none, all, span);
-    QVERIFY(kills >= kKills);
+    QVERIFY(kills >= kKills + kAfterCommit);
+    QVERIFY(all >= kAfterCommit);
 }
 
 QTEST_GUILESS_MAIN(TstTransferKill)

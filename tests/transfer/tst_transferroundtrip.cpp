@@ -18,6 +18,7 @@ using namespace velmora::transfer;
 using namespace velmora::test;
 
 Q_DECLARE_METATYPE(ExportFormat)
+Q_DECLARE_METATYPE(QList<BillEntry>)
 
 namespace {
 
@@ -59,11 +60,17 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void csvBytes();
+    void formulaGuard_data();
+    void formulaGuard();
+    void strayBytes_data();
+    void strayBytes();
     void reimportAddsNothing();
     void cancelWritesNothing();
     void failureWritesNothing();
     void committerBindsValues();
     void hugeFileRefusedAtOnce();
+    void paymentSeenTwice_data();
+    void paymentSeenTwice();
 };
 
 void TstTransferRoundTrip::roundTrip_data()
@@ -134,19 +141,113 @@ void TstTransferRoundTrip::csvBytes()
     QVERIFY(!fileBytes("g.csv").startsWith("\xEF\xBB\xBF"));
 }
 
+// A spreadsheet skips blanks before a formula and reads the full-width
+// signs as the ASCII ones: such a text gets the apostrophe too, and the
+// import takes away exactly the one the export added.
+void TstTransferRoundTrip::formulaGuard_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("guarded");
+    QTest::newRow("equals") << "=1+1" << true;
+    QTest::newRow("a blank, then equals") << " =1+1" << true;
+    QTest::newRow("blanks, then minus") << "   -2+3" << true;
+    QTest::newRow("a tab, then plus") << "\t+1" << true;
+    QTest::newRow("a no-break space, then at") << "\u00A0@SUM(A1)" << true;
+    QTest::newRow("an ideographic space, then equals") << "\u3000=1" << true;
+    QTest::newRow("mixed blanks, then full-width equals") << " \u00A0\u3000\uFF1D1" << true;
+    QTest::newRow("full-width equals") << "\uFF1D1+1" << true;
+    QTest::newRow("full-width plus") << "\uFF0B86 138" << true;
+    QTest::newRow("full-width minus") << "\uFF0D5" << true;
+    QTest::newRow("full-width at") << "\uFF20home" << true;
+    QTest::newRow("an apostrophe") << "'引号" << true;
+    QTest::newRow("an apostrophe, then a blank and equals") << "' =1" << true;
+    QTest::newRow("two apostrophes") << "''x" << true;
+    QTest::newRow("blanks only") << "  \u3000" << false;
+    QTest::newRow("a blank, then a word") << " 早餐" << false;
+    QTest::newRow("a sign later") << "a=1" << false;
+    QTest::newRow("full-width sign later") << "早\uFF1D餐" << false;
+    QTest::newRow("another full-width letter") << "\uFF21BC" << false;
+    QTest::newRow("plain") << "早餐" << false;
+}
+
+void TstTransferRoundTrip::formulaGuard()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, guarded);
+    TempWorkDir dir;
+    dir.createLedger();
+    writeEntries(dir.ledgerPath(), {{text, 1, "2026-01-01 08:00:00", text, "支出"}});
+    QVERIFY(exportLedger(dir.ledgerPath(), "a.csv", ExportFormat::CsvUtf8).error.isEmpty());
+    const QByteArray cell = (guarded ? "'" + text : text).toUtf8();
+    const QByteArray row = "1," + cell + ",1,2026-01-01 08:00:00," + cell + ",支出\r\n";
+    QVERIFY2(fileBytes("a.csv").endsWith(row), fileBytes("a.csv").constData());
+
+    QTemporaryDir to;
+    QVERIFY(QFile::copy(dir.ledgerPath(), to.filePath("ace_ini.ycd")));
+    execFile(to.filePath("ace_ini.ycd"), "delete from BK_Books");
+    const PreparedImport p = prepareImport(readBillFile("a.csv").bytes, to.filePath("ace_ini.ycd"));
+    QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+    QCOMPARE(p.plan.toAdd.size(), 1);
+    QCOMPARE(p.plan.toAdd.at(0).entry.title, text);
+    QCOMPARE(p.plan.toAdd.at(0).entry.place, text);
+}
+
+// Texts another tool stored as raw bytes: whatever they hold, the export's
+// own import reads the file, and exactly the entries whose bytes were no
+// UTF-8 (or held a NUL) are named as repaired.
+void TstTransferRoundTrip::strayBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("repaired");
+    QTest::newRow("ascii") << QByteArray("coffee") << false;
+    QTest::newRow("chinese") << QByteArray("早餐") << false;
+    QTest::newRow("two- and four-byte forms") << QByteArray("caf\xC3\xA9 \xF0\x9F\x98\x80") << false;
+    QTest::newRow("E0 and ED leads, valid") << QByteArray("\xE0\xA4\x85\xED\x9F\xBF") << false;
+    QTest::newRow("a NUL inside") << QByteArray("a\0b", 3) << true;
+    QTest::newRow("a lone FF") << QByteArray("\xFF") << true;
+    QTest::newRow("cut at the end") << QByteArray("早\xE9\xA4") << true;
+    QTest::newRow("a lead before ascii") << QByteArray("\xE6" "A,b") << true;
+    QTest::newRow("an overlong form") << QByteArray("\xC0\xAF") << true;
+    QTest::newRow("a surrogate") << QByteArray("\xED\xA0\x80") << true;
+    QTest::newRow("latin-1") << QByteArray("caf\xE9") << true;
+}
+
+void TstTransferRoundTrip::strayBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, repaired);
+    TempWorkDir dir;
+    dir.createLedger();
+    execFile(dir.ledgerPath(), "insert into BK_Books(bTitle,bMoney,bDate,bAddress,bLevel) values"
+                               " (x'" + QString::fromLatin1(bytes.toHex()) + "', 1, '2026-01-01 08:00:00', 'x', '支出')");
+    const ExportResult e = exportLedger(dir.ledgerPath(), "a.csv", ExportFormat::CsvUtf8);
+    QVERIFY2(e.error.isEmpty(), qPrintable(e.error));
+    QCOMPARE(e.repaired, repaired ? QList<qint64>{1} : QList<qint64>{});
+    QString expected = QString::fromUtf8(bytes);
+    expected.replace(QChar(0), QChar(QChar::ReplacementCharacter));
+    QCOMPARE(expected.contains(QChar(QChar::ReplacementCharacter)), repaired);
+
+    execFile(dir.ledgerPath(), "delete from BK_Books");
+    const PreparedImport p = prepareImport(readBillFile("a.csv").bytes, dir.ledgerPath());
+    QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+    QCOMPARE(p.plan.toAdd.size(), 1);
+    QCOMPARE(p.plan.toAdd.at(0).entry.title, expected);
+}
+
 void TstTransferRoundTrip::reimportAddsNothing()
 {
     TempWorkDir dir;
     dir.createLedger();
     const QByteArray bill = fixture("wechat.csv");
     const ImportOutcome first = runImport(prepareImport(bill, dir.ledgerPath()), dir.ledgerPath());
-    QCOMPARE(first.added, 5);
-    QCOMPARE(first.duplicates, 1);
+    QCOMPARE(first.added, 6);
+    QCOMPARE(first.duplicates, 0);
     QCOMPARE(first.skipped, 3);
     const QStringList after = ledgerEntries(dir.ledgerPath());
     const ImportOutcome second = runImport(prepareImport(bill, dir.ledgerPath()), dir.ledgerPath());
     QCOMPARE(second.added, 0);
     QCOMPARE(second.duplicates, 6);
+    QCOMPARE(outcomeText(second), QStringLiteral("导入完成：新增 0 条，重复 6 条，跳过 3 条。"));
     QCOMPARE(ledgerEntries(dir.ledgerPath()), after);
     // An entry added after the preview is found again when writing.
     const PreparedImport late = prepareImport(fixture("alipay_new.csv"), dir.ledgerPath());
@@ -155,6 +256,18 @@ void TstTransferRoundTrip::reimportAddsNothing()
     QCOMPARE(o.added, int(late.plan.toAdd.size()) - 1);
     QCOMPARE(o.duplicates, 1);
     QCOMPARE(outcomeText(o), QStringLiteral("导入完成：新增 3 条，重复 1 条，跳过 2 条。"));
+    // Three equal rides with one in the ledger: two are planned; a second one
+    // written before the commit leaves one to add.
+    const QByteArray rides = "日期,摘要,金额\n2026-05-02,地铁,-4.00\n2026-05-02,地铁,-4.00\n2026-05-02,地铁,-4.00\n";
+    const BillEntry ride{"地铁", 4, "2026-05-02 00:00:00", "", "支出"};
+    writeEntries(dir.ledgerPath(), {ride});
+    const PreparedImport three = prepareImport(rides, dir.ledgerPath());
+    QCOMPARE(three.plan.toAdd.size(), 2);
+    writeEntries(dir.ledgerPath(), {ride});
+    const ImportOutcome r = runImport(three, dir.ledgerPath());
+    QCOMPARE(r.added, 1);
+    QCOMPARE(r.duplicates, 2);
+    QCOMPARE(queryFile(dir.ledgerPath(), "select count(*) from BK_Books where bTitle='地铁'").at(0).at(0), QString("3"));
 }
 
 void TstTransferRoundTrip::cancelWritesNothing()
@@ -184,7 +297,9 @@ void TstTransferRoundTrip::failureWritesNothing()
     dir.createLedger();
     // A row the ledger's own check refuses halfway: the rows before it go too.
     PreparedImport p = prepareImport(wechatBill(10, "f"), dir.ledgerPath());
-    p.plan.toAdd[5].entry.date = QStringLiteral("not a date");
+    QList<BillRow> rows = p.plan.toAdd.toList();
+    rows[5].entry.date = QStringLiteral("not a date");
+    p.plan.toAdd = rows;
     const ImportOutcome o = runImport(p, dir.ledgerPath());
     QVERIFY(!o.error.isEmpty());
     QCOMPARE(o.added, 0);
@@ -222,6 +337,65 @@ void TstTransferRoundTrip::hugeFileRefusedAtOnce()
     const FileBytes b = readBillFile(f.fileName());
     QVERIFY(b.bytes.isEmpty());
     QVERIFY2(b.error.contains("太大"), qPrintable(b.error));
+}
+
+void TstTransferRoundTrip::paymentSeenTwice_data()
+{
+    QTest::addColumn<QList<BillEntry>>("ledger");
+    QTest::addColumn<QByteArray>("bill");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<QStringList>("possible"); // "line|reason|ticked"
+    const QByteArray icbcHead = "交易日期,摘要,交易详情,交易场所,交易国家或地区简称,钞/汇,交易金额(收入),交易金额(支出),交易币种,"
+                                "记账金额(收入),记账金额(支出),记账币种,余额,对方户名,对方账户\n";
+    const QByteArray wechatHead = "交易时间,交易类型,交易对方,商品,收/支,金额(元),支付方式,当前状态,交易单号,商户单号,备注\n";
+    const BillEntry fromWeChat{"耳机", 99, "2026-03-04 18:20:11", "京东", "支出"};
+    QTest::newRow("the bank's row after the WeChat bill")
+        << QList<BillEntry>{fromWeChat}
+        << icbcHead + "2026-03-05,消费,财付通-京东,,CHN,钞,-,99.00,人民币,-,99.00,人民币,1.00,财付通支付科技有限公司,-\n" << 0
+        << QStringList{"2|可能重复：与第 1 号帐目金额相同、日期相近|0"};
+    QTest::newRow("the WeChat bill after the bank's")
+        << QList<BillEntry>{{"消费 财付通-京东", 99, "2026-03-05 00:00:00", "财付通支付科技有限公司", "支出"}}
+        << wechatHead + "2026-03-04 18:20:11,商户消费,京东,耳机,支出,¥99.00,招商银行(1234),支付成功,42000001,1,/\n" << 0
+        << QStringList{"2|可能重复：与第 1 号帐目金额相同、日期相近|0"};
+    QTest::newRow("a row naming no other channel is ticked in")
+        << QList<BillEntry>{{"午餐", 30, "2026-03-04 12:00:00", "食堂", "支出"}}
+        << icbcHead + "2026-03-04,POS消费,-,某超市,CHN,钞,-,30.00,人民币,-,30.00,人民币,1.00,-,-\n" << 0
+        << QStringList{"2|可能重复：与第 1 号帐目金额相同、日期相近|1"};
+    QTest::newRow("three rides against one entry")
+        << QList<BillEntry>{{"地铁", 4, "2026-03-02 08:00:00", "", "支出"}}
+        << QByteArray("日期,摘要,金额\n2026-03-03,地铁,-4.00\n2026-03-03,地铁,-4.00\n2026-03-03,地铁,-4.00\n") << 2
+        << QStringList{"2|可能重复：与第 1 号帐目金额相同、日期相近|1"};
+    QTest::newRow("two days apart") << QList<BillEntry>{{"地铁", 4, "2026-03-01 23:59:59", "", "支出"}}
+                                    << QByteArray("日期,摘要,金额\n2026-03-03,地铁,-4.00\n") << 1 << QStringList{};
+    QTest::newRow("income is no expense") << QList<BillEntry>{{"退款", 4, "2026-03-03 08:00:00", "", "收入"}}
+                                          << QByteArray("日期,摘要,金额\n2026-03-03,地铁,-4.00\n") << 1 << QStringList{};
+    QTest::newRow("two coffees of one file") << QList<BillEntry>{}
+                                             << QByteArray("日期,摘要,金额\n2026-03-03,咖啡,-18.00\n2026-03-03,咖啡,-18.00\n")
+                                             << 2 << QStringList{};
+}
+
+void TstTransferRoundTrip::paymentSeenTwice()
+{
+    QFETCH(QList<BillEntry>, ledger);
+    QFETCH(QByteArray, bill);
+    QFETCH(int, added);
+    QFETCH(QStringList, possible);
+    TempWorkDir dir;
+    dir.createLedger();
+    writeEntries(dir.ledgerPath(), ledger);
+    const PreparedImport p = prepareImport(bill, dir.ledgerPath());
+    QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+    QCOMPARE(p.plan.toAdd.size(), added);
+    QStringList found;
+    for (const SkippedRow &s : p.plan.skipped)
+        if (s.possibleDuplicate)
+            found << QStringLiteral("%1|%2|%3").arg(s.line).arg(s.reason).arg(s.chosen ? 1 : 0);
+    QCOMPARE(found, possible);
+    QCOMPARE(p.plan.possible, possible.size());
+    // What the tool and the window add at first: the ticked ones too.
+    const ImportOutcome o = runImport(p, dir.ledgerPath(), {}, defaultChoice(p.plan));
+    QCOMPARE(o.added, added + int(possible.filter(QStringLiteral("|1")).size()));
+    QCOMPARE(ledgerEntries(dir.ledgerPath()).size(), ledger.size() + o.added);
 }
 
 QTEST_GUILESS_MAIN(TstTransferRoundTrip)

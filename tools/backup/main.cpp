@@ -9,12 +9,15 @@
 #include "backup/copies.h"
 #include "backup/places.h"
 #include "backup/restore.h"
+#include "platform/savetarget.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
 
 using namespace velmora::backup;
+using velmora::checkSaveTarget;
+using velmora::SaveTarget;
 
 namespace {
 
@@ -36,7 +39,11 @@ QString describe(const LedgerSummary &s)
 
 int backup(const QString &file)
 {
-    const QString dest = file.isEmpty() ? proposedBackupPath() : QFileInfo(file).absoluteFilePath();
+    const SaveTarget target = checkSaveTarget(file.isEmpty() ? proposedBackupPath() : QFileInfo(file).absoluteFilePath(),
+                                              ledgerPath());
+    if (!target.allowed())
+        return fail(target.refusal);
+    const QString dest = target.path;
     if (const auto e = copyLedger(ledgerPath(), dest, Overwrite::Never); e.failed())
         return fail(e.description);
     say(QStringLiteral("帐本已备份到 %1").arg(dest));

@@ -19,7 +19,12 @@ using namespace velmora::backup;
 
 const QString kTitle = QStringLiteral("Velmora个人帐本");
 
-QString dateOf(const CopyInfo &c) { return c.made.toString(QStringLiteral("yyyy-MM-dd HH:mm")); }
+QString dateOf(const CopyInfo &c)
+{
+    const QString date = c.made.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    // Only a clock set wrong puts a copy after now.
+    return c.doubtful ? date + QStringLiteral("（这个时间晚于现在，可疑：做这份备份时电脑的时钟可能不对）") : date;
+}
 
 // Takes the bar away after work that ended early, before any box.
 void endProgress(const LaunchConfig &config)
@@ -91,6 +96,15 @@ Preparation prepareLedger(const LaunchConfig &config, const QString &ledger)
     case LedgerState::Damaged:
         return offerRestore(config, ledger, state, copies);
     case LedgerState::NotALedger:
+        // No ledger tables at all: the program says what is wrong with it.
+        if (state.error.number != data::kForeignSchema)
+            break;
+        // The ledger's tables with features this program does not know
+        // (a collation, a trigger): whole, only foreign. Nothing to
+        // restore over it and nothing to start.
+        msgBox(QStringLiteral("%1\n程序没有启动，也没有改动任何文件。").arg(state.error.description), kTitle,
+               MsgIcon::Critical);
+        return Preparation::Failed;
     case LedgerState::Unreadable:
         break; // not ours to judge: the program says what is wrong with it
     }

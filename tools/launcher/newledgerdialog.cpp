@@ -20,6 +20,27 @@ constexpr int kPasswordMaxLength = 10;
 
 QRect at(double left, double top, double width, double height) { return twipsRect(left, top, width, height); }
 
+// The command as shown in `width` pixels of `fm`: on one line when it fits,
+// else the tool and its folder on the first and the two words to replace on
+// the second; a folder too long even for a line of its own loses its first
+// parts ("…/share/velmora-books"). Never broken inside a word.
+QString commandLines(const QString &dir, const QFontMetrics &fm, int width)
+{
+    const QString tool = QStringLiteral("velmora-newledger");
+    const QString words = QStringLiteral("用户名称 密码");
+    const auto quoted = [](const QString &d) { return QStringLiteral("\"%1\"").arg(d); };
+    const QString whole = QStringLiteral("%1 %2 %3").arg(tool, quoted(dir), words);
+    if (fm.horizontalAdvance(whole) <= width)
+        return whole;
+    QString shown = dir;
+    QStringList parts = dir.split(u'/', Qt::SkipEmptyParts);
+    while (fm.horizontalAdvance(tool + u' ' + quoted(shown)) > width && parts.size() > 1) {
+        parts.removeFirst();
+        shown = QStringLiteral("…/") + parts.join(u'/');
+    }
+    return QStringLiteral("%1 %2\n%3").arg(tool, quoted(shown), words);
+}
+
 QLineEdit *makeField(QWidget *parent, const char *name, QLabel *label, const QRect &geometry)
 {
     // The accessible name is the label's text without its access-key mark.
@@ -35,7 +56,7 @@ NewLedgerDialog::NewLedgerDialog(const QString &dataDir, QWidget *parent) : QDia
     setObjectName(QStringLiteral("NewLedgerDialog"));
     setWindowTitle(kTitle);
     setFont(QFont(QStringLiteral("宋体"), 9));
-    setFixedSize(twipsToPx(7200, 4500));
+    setFixedSize(twipsToPx(7200, 4860));
 
     const QString dir = QDir::toNativeSeparators(dataDir);
     lblExplain = makeLabel(this, "lblExplain",
@@ -46,30 +67,33 @@ NewLedgerDialog::NewLedgerDialog(const QString &dataDir, QWidget *parent) : QDia
                            at(360, 240, 6480, 1200));
     lblExplain->setWordWrap(true);
     lblExplain->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // The command on one line of its own, to copy whole: a wrapped label
-    // would break it anywhere, even inside "用户名称".
-    txtCommand = new QLineEdit(QStringLiteral("velmora-newledger \"%1\" 用户名称 密码").arg(dir), this);
-    txtCommand->setObjectName(QStringLiteral("txtCommand"));
-    txtCommand->setReadOnly(true);
-    txtCommand->setAccessibleName(QStringLiteral("建帐工具命令"));
-    txtCommand->setGeometry(at(360, 1500, 6480, 345));
-    txtCommand->setCursorPosition(0);
+    // The command never breaks inside a word ("用户名称", "密码"), however
+    // long the folder; the whole of it is in the tooltip.
+    const QString command = QStringLiteral("velmora-newledger \"%1\" 用户名称 密码").arg(dir);
+    lblCommand = makeLabel(this, "lblCommand", QString(), at(360, 1500, 6480, 600));
+    lblCommand->setTextFormat(Qt::PlainText);
+    lblCommand->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblCommand->setText(commandLines(dir, lblCommand->fontMetrics(), lblCommand->contentsRect().width()));
+    lblCommand->setToolTip(command);
+    lblCommand->setAccessibleName(QStringLiteral("建帐工具命令"));
+    lblCommand->setAccessibleDescription(command);
+    lblCommand->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
-    lblLabels[0] = makeLabel(this, "lblLabels(0)", QStringLiteral("用户名称(&U):"), at(360, 2010, 1500, 270));
-    txtUserName = makeField(this, "txtUserName", lblLabels[0], at(1980, 1965, 3000, 345));
+    lblLabels[0] = makeLabel(this, "lblLabels(0)", QStringLiteral("用户名称(&U):"), at(360, 2370, 1500, 270));
+    txtUserName = makeField(this, "txtUserName", lblLabels[0], at(1980, 2325, 3000, 345));
     switchInputMethodOff(txtUserName);
-    lblLabels[1] = makeLabel(this, "lblLabels(1)", QStringLiteral("密码(&P):"), at(360, 2550, 1500, 270));
-    txtPassword = makeField(this, "txtPassword", lblLabels[1], at(1980, 2505, 3000, 345));
+    lblLabels[1] = makeLabel(this, "lblLabels(1)", QStringLiteral("密码(&P):"), at(360, 2910, 1500, 270));
+    txtPassword = makeField(this, "txtPassword", lblLabels[1], at(1980, 2865, 3000, 345));
     makePasswordField(txtPassword, kPasswordMaxLength);
-    lblLabels[2] = makeLabel(this, "lblLabels(2)", QStringLiteral("确认密码(&C):"), at(360, 3090, 1500, 270));
-    txtConfirm = makeField(this, "txtConfirm", lblLabels[2], at(1980, 3045, 3000, 345));
+    lblLabels[2] = makeLabel(this, "lblLabels(2)", QStringLiteral("确认密码(&C):"), at(360, 3450, 1500, 270));
+    txtConfirm = makeField(this, "txtConfirm", lblLabels[2], at(1980, 3405, 3000, 345));
     makePasswordField(txtConfirm, kPasswordMaxLength);
 
-    cmdOK = makeControl<QPushButton>(this, "cmdOK", at(3960, 3780, 1260, 390), QStringLiteral("创建"));
+    cmdOK = makeControl<QPushButton>(this, "cmdOK", at(3960, 4140, 1260, 390), QStringLiteral("创建"));
     cmdOK->setDefault(true);
-    cmdCancel = makeControl<QPushButton>(this, "cmdCancel", at(5460, 3780, 1260, 390), QStringLiteral("取消"));
+    cmdCancel = makeControl<QPushButton>(this, "cmdCancel", at(5460, 4140, 1260, 390), QStringLiteral("取消"));
 
-    chainTabOrder({txtUserName, txtPassword, txtConfirm, cmdOK, cmdCancel, txtCommand});
+    chainTabOrder({txtUserName, txtPassword, txtConfirm, cmdOK, cmdCancel});
     txtUserName->setFocus();
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });

@@ -21,7 +21,7 @@ public:
     NewUser user() const;
 
     QLabel *lblExplain = nullptr;
-    QLineEdit *txtCommand = nullptr; // the same done in a terminal, read-only
+    QLabel *lblCommand = nullptr; // the same done in a terminal; whole in its tooltip
     QLabel *lblLabels[3] = {};
     QLineEdit *txtUserName = nullptr;
     QLineEdit *txtPassword = nullptr;

@@ -99,7 +99,24 @@ bool FlexGrid::bind(const std::function<bool(RowSink &)> &fill)
     return true;
 }
 
-int FlexGrid::Rows() const { return model_->store().rows(); }
+void FlexGrid::showRows(std::vector<int> rows)
+{
+    model_->showRows(std::move(rows));
+    row_ = 1;
+    col_ = 1;
+}
+
+void FlexGrid::showAllRows()
+{
+    model_->showAllRows();
+    row_ = 1;
+    col_ = 1;
+}
+
+bool FlexGrid::showsSomeRows() const { return model_->showsSomeRows(); }
+const FlexGridStore &FlexGrid::boundRows() const { return model_->store(); }
+
+int FlexGrid::Rows() const { return model_->gridRows(); }
 int FlexGrid::Cols() const { return model_->store().cols(); }
 
 QString FlexGrid::TextMatrix(int row, int col) const { return QString::fromUtf8(cellUtf8(row, col)); }
@@ -110,9 +127,12 @@ void FlexGrid::setTextMatrix(int row, int col, const QString &text)
     setCellUtf8(row, col, QByteArrayView(utf8));
 }
 
-QByteArrayView FlexGrid::cellUtf8(int row, int col) const { return model_->store().cell(row, col); }
+QByteArrayView FlexGrid::cellUtf8(int row, int col) const
+{
+    return model_->store().cell(model_->storeRow(row), col);
+}
 
-void FlexGrid::setCellUtf8(int row, int col, QByteArrayView utf8) { model_->setCell(row, col, utf8); }
+void FlexGrid::setCellUtf8(int row, int col, QByteArrayView utf8) { model_->setCell(model_->storeRow(row), col, utf8); }
 
 double FlexGrid::ColWidth(int col) const
 {
@@ -152,12 +172,12 @@ void FlexGrid::setCellForeColor(const QColor &color)
 {
     if (color.isValid())
         model_->setMarkColor(color);
-    model_->setMarked(row_, col_, color.isValid());
+    model_->setMarked(model_->storeRow(row_), col_, color.isValid());
 }
 
 QColor FlexGrid::cellForeColor(int row, int col) const
 {
-    return model_->store().marked(row, col) ? model_->markColor() : QColor();
+    return model_->store().marked(model_->storeRow(row), col) ? model_->markColor() : QColor();
 }
 
 void FlexGrid::setRowHeightMin(double twips)

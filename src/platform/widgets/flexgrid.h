@@ -19,6 +19,7 @@
 namespace velmora {
 
 class FlexGridModel;
+class FlexGridStore;
 
 class FlexGrid : public QTableView {
     Q_OBJECT
@@ -31,6 +32,17 @@ public:
     // fields from column 1) and the current cell is (1, 1); when it answers
     // false the grid keeps what it held before.
     bool bind(const std::function<bool(RowSink &)> &fill);
+
+    // Shows only some of the bound rows: `rows` are bound row numbers (1..,
+    // ascending). Rows(), TextMatrix, Row() and the rest then number the
+    // rows shown, row 1 the first of them; the bound rows stay as they are.
+    // showAllRows() shows every bound row again, as a bind does.
+    void showRows(std::vector<int> rows);
+    void showAllRows();
+    bool showsSomeRows() const;
+    // Every bound row, whichever are shown, numbered as bound; valid until
+    // the next bind or cell write (another thread may read it meanwhile).
+    const FlexGridStore &boundRows() const;
 
     int Rows() const;
     int Cols() const;

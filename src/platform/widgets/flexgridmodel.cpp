@@ -10,7 +10,7 @@ FlexGridModel::FlexGridModel(QObject *parent) : QAbstractTableModel(parent), sto
 
 int FlexGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || store_.rows() < 1 ? 0 : store_.rows() - 1;
+    return parent.isValid() || gridRows() < 1 ? 0 : gridRows() - 1;
 }
 
 int FlexGridModel::columnCount(const QModelIndex &parent) const
@@ -22,7 +22,7 @@ QVariant FlexGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    const int r = index.row() + 1, c = index.column() + 1;
+    const int r = storeRow(index.row() + 1), c = index.column() + 1;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -42,13 +42,31 @@ QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     if (orientation == Qt::Horizontal)
         return shownTextUtf8(store_.cell(0, section + 1));
-    return shownTextUtf8(store_.cell(section + 1, 0));
+    return shownTextUtf8(store_.cell(storeRow(section + 1), 0));
 }
 
 void FlexGridModel::replace(FlexGridStore &&store)
 {
     beginResetModel();
     store_ = std::move(store);
+    shown_.clear();
+    filtered_ = false;
+    endResetModel();
+}
+
+void FlexGridModel::showRows(std::vector<int> rows)
+{
+    beginResetModel();
+    shown_ = std::move(rows);
+    filtered_ = true;
+    endResetModel();
+}
+
+void FlexGridModel::showAllRows()
+{
+    beginResetModel();
+    std::vector<int>().swap(shown_);
+    filtered_ = false;
     endResetModel();
 }
 

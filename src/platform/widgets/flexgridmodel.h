@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <vector>
 
 namespace velmora {
 
@@ -20,8 +21,24 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     const FlexGridStore &store() const { return store_; }
-    // Takes a freshly loaded store in place of the current one.
+    // Takes a freshly loaded store in place of the current one; every row
+    // is shown.
     void replace(FlexGridStore &&store);
+
+    // Shows only the store rows `rows` (ascending, each 1..), or all again.
+    // Grid rows are then numbered among the rows shown.
+    void showRows(std::vector<int> rows);
+    void showAllRows();
+    bool showsSomeRows() const { return filtered_; }
+    // Rows as the grid numbers them (the header row included), and the
+    // store row behind grid row `row` (-1 when there is none).
+    int gridRows() const { return filtered_ ? int(shown_.size()) + 1 : store_.rows(); }
+    int storeRow(int row) const
+    {
+        if (!filtered_ || row <= 0)
+            return row;
+        return std::size_t(row - 1) < shown_.size() ? shown_[std::size_t(row - 1)] : -1;
+    }
     void setCell(int row, int col, QByteArrayView utf8);
     void setMarked(int row, int col, bool on);
     void setMarkColor(const QColor &c) { markColor_ = c; }
@@ -33,6 +50,8 @@ private:
     void changedLater();
 
     FlexGridStore store_;
+    std::vector<int> shown_;
+    bool filtered_ = false;
     QColor markColor_ = QColor(255, 0, 0);
     bool changePosted_ = false;
 };

@@ -159,6 +159,23 @@ QByteArrayView FlexGridStore::cell(int row, int col) const
     return QByteArrayView(p + before, qsizetype(len));
 }
 
+void FlexGridStore::rowCells(int row, QByteArrayView *out) const
+{
+    if (row < 0 || row >= rows()) {
+        for (int c = 0; c < cols_; ++c)
+            out[c] = QByteArrayView();
+        return;
+    }
+    const char *p = rowStart(row) + 1;
+    QVarLengthArray<std::size_t, 16> lens(cols_);
+    for (int c = 0; c < cols_; ++c)
+        p = getVarint(p, lens[c]);
+    for (int c = 0; c < cols_; ++c) {
+        out[c] = QByteArrayView(p, qsizetype(lens[c]));
+        p += lens[c];
+    }
+}
+
 void FlexGridStore::setCell(int row, int col, QByteArrayView utf8)
 {
     if (row < 0 || row >= rows() || col < 0 || col >= cols_)

@@ -45,6 +45,10 @@ public:
     // The cell's UTF-8 text, valid until the store next changes. Out of
     // range gives an empty view.
     QByteArrayView cell(int row, int col) const;
+    // Every cell of the row at once (`out` has room for cols() views), for
+    // a walk over all rows; safe to call from several threads while nothing
+    // changes the store.
+    void rowCells(int row, QByteArrayView *out) const;
     // Replaces one cell; out of range is ignored.
     void setCell(int row, int col, QByteArrayView utf8);
 

@@ -14,8 +14,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
-#include <QThread>
 #include <QVBoxLayout>
+#include <QThread>
 
 namespace velmora::transfer {
 namespace {
@@ -47,6 +47,7 @@ FrmImport::FrmImport()
     setWindowTitle(QStringLiteral("导入帐单"));
     entries_ = new EntryPreviewModel(this);
     skipped_ = new SkippedModel(this);
+    connect(skipped_, &SkippedModel::chosenChanged, this, [this] { showCounts(); });
 
     lblFormat = new QLabel(this);
     lblFormat->setObjectName(QStringLiteral("lblFormat"));
@@ -129,11 +130,17 @@ void FrmImport::buildMapping()
                        QStringLiteral("收入、支出分两列"), QStringLiteral("按收支列的文字（含“收入”或“贷”为收入）")});
     cboDateOrder = combo(QStringLiteral("cboDateOrder"), QStringLiteral("日期顺序"));
     cboDateOrder->addItems({QStringLiteral("年 月 日"), QStringLiteral("月/日/年"), QStringLiteral("日/月/年")});
+    cboDecimal = combo(QStringLiteral("cboDecimal"), QStringLiteral("金额的小数点"));
+    cboDecimal->addItems({QStringLiteral("点（1,234.56）"), QStringLiteral("逗号（1.234,56）")});
+    lblReadings = new QLabel(fraMapping);
+    lblReadings->setObjectName(QStringLiteral("lblReadings"));
+    lblReadings->setWordWrap(true);
 
     auto *left = new QFormLayout;
     auto *right = new QFormLayout;
     left->addRow(cboDate->accessibleName() + u'：', cboDate);
     left->addRow(cboDateOrder->accessibleName() + u'：', cboDateOrder);
+    left->addRow(cboDecimal->accessibleName() + u'：', cboDecimal);
     left->addRow(cboTitle->accessibleName() + u'：', cboTitle);
     left->addRow(cboPlace->accessibleName() + u'：', cboPlace);
     right->addRow(cboSign->accessibleName() + u'：', cboSign);
@@ -141,12 +148,18 @@ void FrmImport::buildMapping()
     right->addRow(cboIncome->accessibleName() + u'：', cboIncome);
     right->addRow(cboExpense->accessibleName() + u'：', cboExpense);
     right->addRow(cboKind->accessibleName() + u'：', cboKind);
-    auto *row = new QHBoxLayout(fraMapping);
+    auto *column = new QVBoxLayout(fraMapping);
+    auto *row = new QHBoxLayout;
     row->addLayout(left, 1);
     row->addLayout(right, 1);
+    column->addLayout(row);
+    column->addWidget(lblReadings);
 
-    for (QComboBox *c : {cboDate, cboAmount, cboIncome, cboExpense, cboTitle, cboPlace, cboKind, cboSign, cboDateOrder})
+    for (QComboBox *c : {cboDate, cboAmount, cboIncome, cboExpense, cboTitle, cboPlace, cboKind, cboSign})
         connect(c, &QComboBox::activated, this, [this] { mappingChanged(); });
+    // The user's word on the readings holds until another bill is opened.
+    connect(cboDateOrder, &QComboBox::activated, this, [this] { mappingChanged(Reading::DateOrder); });
+    connect(cboDecimal, &QComboBox::activated, this, [this] { mappingChanged(Reading::Decimal); });
 }
 
 FrmImport::~FrmImport()

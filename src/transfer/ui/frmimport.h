@@ -48,6 +48,8 @@ public:
     QComboBox *cboKind = nullptr;
     QComboBox *cboSign = nullptr;
     QComboBox *cboDateOrder = nullptr;
+    QComboBox *cboDecimal = nullptr;
+    QLabel *lblReadings = nullptr;
     QGroupBox *fraQif = nullptr;
     QLabel *lblQifOrder = nullptr;
     QCheckBox *chkDayFirst = nullptr;
@@ -70,7 +72,9 @@ private:
     void readDone(int generation, const QByteArray &bytes, const PreparedImport &prepared);
     void showPrepared();
     void showMapping();
-    void mappingChanged();
+    void showCounts();
+    enum class Reading { None, DateOrder, Decimal };
+    void mappingChanged(Reading chosen = Reading::None);
     void dayFirstToggled(bool on);
     void cmdImport_Click();
     void cmdCancel_Click();

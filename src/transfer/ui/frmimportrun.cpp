@@ -117,23 +117,15 @@ void FrmImport::showPrepared()
         lblFormat->setText(QStringLiteral("文件：%1\n%2").arg(QDir::toNativeSeparators(path_), prepared_.error));
     } else {
         lblFormat->setText(QStringLiteral("文件：%1\n格式：%2　　编码：%3")
-                               .arg(QDir::toNativeSeparators(path_), formatName(bill.format), bill.encoding));
+                               .arg(QDir::toNativeSeparators(path_), formatName(bill), bill.encoding));
     }
     lblSummary->setText(bill.summary.join(u'\n'));
     lblSummary->setVisible(!bill.summary.isEmpty());
-    entries_->setRows(ready_ ? plan.toAdd : QList<BillRow>());
+    entries_->setRows(ready_ ? plan.toAdd : BillRows());
     skipped_->setRows(ready_ ? plan.skipped : QList<SkippedRow>());
     grdEntries->resizeColumnsToContents();
     grdSkipped->resizeColumnToContents(0);
-    if (ready_) {
-        lblCounts->setText(QStringLiteral("将新增 %1 条（收入 %2 元，支出 %3 元）；重复 %4 条，跳过 %5 条。")
-                               .arg(plan.toAdd.size())
-                               .arg(data::numberText(plan.income), data::numberText(plan.expense))
-                               .arg(plan.duplicates)
-                               .arg(plan.skippedOther));
-    } else {
-        lblCounts->clear();
-    }
+    showCounts();
     fraMapping->setVisible(bill.format == BillFormat::Delimited);
     if (bill.format == BillFormat::Delimited)
         showMapping();
@@ -153,6 +145,28 @@ void FrmImport::showPrepared()
     }
 }
 
+void FrmImport::showCounts()
+{
+    if (!ready_) {
+        lblCounts->clear();
+        return;
+    }
+    const ImportPlan &plan = prepared_.plan;
+    double income = plan.income, expense = plan.expense;
+    const QList<BillRow> chosen = skipped_->chosen();
+    for (const BillRow &r : chosen) {
+        if (r.entry.kind == QStringView(data::kKindIncome))
+            income += r.entry.amount;
+        else if (r.entry.kind == QStringView(data::kKindExpense))
+            expense += r.entry.amount;
+    }
+    lblCounts->setText(QStringLiteral("将新增 %1 条（收入 %2 元，支出 %3 元）；重复 %4 条，跳过 %5 条。")
+                           .arg(plan.toAdd.size() + chosen.size())
+                           .arg(data::numberText(income), data::numberText(expense))
+                           .arg(plan.duplicates)
+                           .arg(plan.skippedOther + plan.possible - chosen.size()));
+}
+
 void FrmImport::showMapping()
 {
     const ColumnMapping &m = prepared_.read.mapping;
@@ -164,16 +178,18 @@ void FrmImport::showMapping()
         const QSignalBlocker quiet(c);
         fillColumns(c, h, chosen);
     }
-    const QSignalBlocker quiet1(cboSign), quiet2(cboDateOrder);
+    const QSignalBlocker quiet1(cboSign), quiet2(cboDateOrder), quiet3(cboDecimal);
     cboSign->setCurrentIndex(int(m.sign));
     cboDateOrder->setCurrentIndex(int(m.dateOrder));
+    cboDecimal->setCurrentIndex(int(m.decimal));
+    lblReadings->setText(readingsText(m));
     cboAmount->setEnabled(m.sign != SignRule::SeparateColumns);
     cboIncome->setEnabled(m.sign == SignRule::SeparateColumns);
     cboExpense->setEnabled(m.sign == SignRule::SeparateColumns);
     cboKind->setEnabled(m.sign == SignRule::KindColumn);
 }
 
-void FrmImport::mappingChanged()
+void FrmImport::mappingChanged(Reading chosen)
 {
     ColumnMapping m = prepared_.read.mapping;
     m.date = columnChoice(cboDate);
@@ -184,7 +200,14 @@ void FrmImport::mappingChanged()
     m.place = columnChoice(cboPlace);
     m.kind = columnChoice(cboKind);
     m.sign = SignRule(cboSign->currentIndex());
-    m.dateOrder = DateOrder(cboDateOrder->currentIndex());
+    if (chosen == Reading::DateOrder) {
+        m.dateOrder = DateOrder(cboDateOrder->currentIndex());
+        m.dateOrderSource = ChoiceSource::User;
+    }
+    if (chosen == Reading::Decimal) {
+        m.decimal = DecimalMark(cboDecimal->currentIndex());
+        m.decimalSource = ChoiceSource::User;
+    }
     options_.format = BillFormat::Delimited;
     options_.mapping = m;
     startReading();
@@ -203,14 +226,15 @@ void FrmImport::cmdImport_Click()
         return;
     cancel_ = false;
     setState(State::Importing);
-    lblCounts->setText(QStringLiteral("正在写入 %1 条帐目……").arg(prepared_.plan.toAdd.size()));
+    const QList<BillRow> chosen = skipped_->chosen();
+    lblCounts->setText(QStringLiteral("正在写入 %1 条帐目……").arg(prepared_.plan.toAdd.size() + chosen.size()));
     auto prepared = std::make_shared<const PreparedImport>(prepared_);
     const QString ledger = ledgerPathOfProgram();
-    track(QThread::create([this, prepared, ledger] {
+    track(QThread::create([this, prepared, ledger, chosen] {
         const ImportOutcome outcome = runImport(*prepared, ledger, [this](qint64 done, qint64 total) {
             QMetaObject::invokeMethod(this, [this, done, total] { importProgress(done, total); }, Qt::QueuedConnection);
             return !cancel_.load();
-        });
+        }, chosen);
         QMetaObject::invokeMethod(this, [this, outcome] { importDone(outcome); }, Qt::QueuedConnection);
     }));
 }

@@ -11,28 +11,38 @@ class EntryPreviewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
-    void setRows(const QList<BillRow> &rows);
+    void setRows(const BillRows &rows);
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QList<BillRow> rows_;
+    BillRows rows_;
 };
 
+// Offered rows (a refund whose payment is not in the bill) carry a check
+// box in their line column: unticked, as they are left out by default.
 class SkippedModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
     void setRows(const QList<SkippedRow> &rows);
+    // The entries of the offered rows the user ticked, in line order.
+    QList<BillRow> chosen() const;
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+signals:
+    void chosenChanged();
 
 private:
     QList<SkippedRow> rows_;
+    QList<bool> ticked_;
 };
 
 } // namespace velmora::transfer

@@ -2,11 +2,23 @@
 
 #include "platform/quitguard.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace velmora::transfer {
 namespace {
+
+// In the documents folder: the working directory may be the program's own
+// folder, where no save is allowed.
+QString proposedExportPath()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty() || !QFileInfo(dir).isDir())
+        dir = QDir::homePath();
+    return QDir(dir).filePath(QStringLiteral("帐目.csv"));
+}
 
 class QtTransferDialogs final : public TransferDialogs {
 public:
@@ -29,7 +41,7 @@ public:
         if (quitRequested())
             return std::nullopt;
         QString chosen = utf8;
-        QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("导出帐目"), QStringLiteral("帐目.csv"),
+        QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("导出帐目"), proposedExportPath(),
                                                     utf8 + QStringLiteral(";;") + gbk + QStringLiteral(";;") + qif, &chosen);
         if (path.isEmpty() || quitRequested())
             return std::nullopt;

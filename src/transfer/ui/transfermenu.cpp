@@ -85,7 +85,7 @@ void exportEntries(QWidget *parent)
     else if (!result.error.isEmpty())
         msgBox(result.error, title);
     else
-        msgBox(QString::fromUtf16(texts::kExportDone).arg(result.entries).arg(QDir::toNativeSeparators(target->path)), title);
+        msgBox(exportOutcomeText(result, target->path), title);
 }
 
 } // namespace velmora::transfer

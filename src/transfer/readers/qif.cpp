@@ -1,9 +1,9 @@
 // QIF: bank, cash and card blocks of records, one field a line, each
 // record ended by "^". Dates come month-first or day-first; the file
 // decides, and the caller may overrule it.
-#include "fields.h"
+#include "transfer/fields.h"
 #include "readers.h"
-#include "transfertexts.h"
+#include "transfer/transfertexts.h"
 
 #include <cmath>
 
@@ -55,7 +55,42 @@ struct Pending {
     double splitSum = 0;
     bool hasSplit = false, badSplit = false;
     bool any = false;
+    int lastLine = 0;
+    // A field given a second time: the line and the field's name. Without
+    // the "^" lines records run together, and reading them as one would
+    // merge many payments into one entry.
+    int repeatLine = 0;
+    QString repeated;
+    QString seen; // the codes of D, T, P, M and L given so far
+
+    void note(QChar code, int line)
+    {
+        lastLine = line;
+        if (!QStringView(u"DTPML").contains(code))
+            return;
+        if (seen.contains(code)) {
+            if (repeatLine == 0) {
+                repeatLine = line;
+                repeated = code;
+            }
+            return;
+        }
+        seen += code;
+    }
 };
+
+QString fieldName(const QString &code)
+{
+    if (code == u"D")
+        return QStringLiteral("日期（D）");
+    if (code == u"T")
+        return QStringLiteral("金额（T）");
+    if (code == u"P")
+        return QStringLiteral("收付款人（P）");
+    if (code == u"M")
+        return QStringLiteral("备注（M）");
+    return QStringLiteral("类别（L）");
+}
 
 } // namespace
 
@@ -90,6 +125,15 @@ Bill readQif(QStringView text, std::optional<DateOrder> order)
         p = Pending();
         if (account)
             return; // an account's description, not a transaction
+        if (r.repeatLine != 0) {
+            bill.skipped.append({r.line, SkipKind::Unparsed,
+                                 t(texts::kReasonQifRepeated)
+                                     .arg(r.repeatLine)
+                                     .arg(fieldName(r.repeated))
+                                     .arg(r.line)
+                                     .arg(r.lastLine - r.line + 1)});
+            return;
+        }
         if (!readsEntries(block)) {
             bill.skipped.append({r.line, SkipKind::Unparsed,
                                  t(texts::kReasonBadQif).arg(block.isEmpty() ? QStringLiteral("没有 !Type 行")
@@ -180,6 +224,7 @@ Bill readQif(QStringView text, std::optional<DateOrder> order)
             p.any = true;
             p.line = lineNo;
         }
+        p.note(code, lineNo);
         switch (code.unicode()) {
         case u'D':
             p.date = value.trimmed();

@@ -1,8 +1,9 @@
 #include "approw.h"
 
-#include "fields.h"
-#include "transfertexts.h"
+#include "transfer/fields.h"
+#include "transfer/transfertexts.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -83,11 +84,78 @@ void addAppRow(Bill &bill, const AppRow &r)
         title = orEmpty(r.type).trimmed();
     row.entry = {title, std::fabs(*amount), ledgerDate(*date), orEmpty(r.counterparty).trimmed(),
                  expense ? QStringLiteral("支出") : QStringLiteral("收入")};
+    // Paid from a bank card: the bank's statement shows the same payment.
+    const QString method = orEmpty(r.method);
+    row.otherChannel = method.contains(u"银行") || method.contains(u"储蓄卡") || method.contains(u"信用卡")
+        || method.contains(u"借记卡");
     if (refund)
         row.note = t(texts::kNoteRefund);
     else if (expense && status.contains(u"退款"))
         row.note = t(texts::kNoteRefunded).arg(status);
     bill.rows.append(row);
+}
+
+void addAppRows(Bill &bill, const QList<AppRow> &rows)
+{
+    const auto isRefund = [](const AppRow &r) {
+        return r.direction.trimmed() != u"支出" && !notPaid(orEmpty(r.status))
+            && (orEmpty(r.status).contains(u"退款") || r.type.contains(u"退款"));
+    };
+    const auto paymentOrder = [](const AppRow &r) {
+        const QString order = orEmpty(r.order).trimmed();
+        const qsizetype cut = order.indexOf(u'_');
+        return cut > 0 ? order.left(cut) : QString();
+    };
+    QHash<QString, qsizetype> payments; // order number -> index of its payment row
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString order = orEmpty(rows.at(i).order).trimmed();
+        if (!order.isEmpty() && !order.contains(u'_') && rows.at(i).direction.trimmed() == u"支出")
+            payments.insert(order, i);
+    }
+    QHash<qsizetype, int> closedByRefund; // payment row -> line of its refund
+    for (const AppRow &r : rows)
+        if (isRefund(r)) {
+            const auto p = payments.constFind(paymentOrder(r));
+            if (p != payments.cend() && notPaid(orEmpty(rows.at(p.value()).status)))
+                closedByRefund.insert(p.value(), r.line);
+        }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const AppRow &r = rows.at(i);
+        if (const auto c = closedByRefund.constFind(i); c != closedByRefund.cend()) {
+            skip(bill, r.line, SkipKind::NotPaid, t(texts::kReasonClosedAndRefunded).arg(orEmpty(r.status)).arg(c.value()));
+            continue;
+        }
+        if (!isRefund(r)) {
+            addAppRow(bill, r);
+            continue;
+        }
+        const auto p = payments.constFind(paymentOrder(r));
+        if (p != payments.cend()) {
+            const AppRow &payment = rows.at(p.value());
+            if (notPaid(orEmpty(payment.status)))
+                skip(bill, r.line, SkipKind::NotPaid, t(texts::kReasonRefundOfClosed).arg(payment.line));
+            else
+                addAppRow(bill, r);
+            continue;
+        }
+        // The payment is elsewhere: read the refund as usual, then offer it.
+        Bill one;
+        addAppRow(one, r);
+        if (one.rows.size() == 1)
+            bill.skipped.append({r.line, SkipKind::Offered, t(texts::kReasonRefundNoPayment), one.rows.front().entry});
+        bill.skipped.append(one.skipped);
+    }
+}
+
+bool namesPaymentApp(const QString &title, const QString &place)
+{
+    static const char16_t *const apps[] = {u"财付通", u"微信", u"支付宝", u"Tenpay", u"Alipay"};
+    for (const char16_t *a : apps) {
+        const QString app = QString::fromUtf16(a);
+        if (title.contains(app, Qt::CaseInsensitive) || place.contains(app, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 int columnOf(const QStringList &header, std::initializer_list<const char16_t *> names)
@@ -105,7 +173,7 @@ bool isTableRow(Bill &bill, const Record &rec, int needed)
     if (rec.fields.size() == 1 && rec.fields.front().trimmed().isEmpty())
         return false;
     if (rec.openQuote) {
-        bill.skipped.append({rec.line, SkipKind::Unparsed, QString::fromUtf16(texts::kReasonOpenQuote)});
+        bill.skipped.append({rec.line, SkipKind::Unparsed, QString::fromUtf16(texts::kReasonOpenQuote).arg(rec.line).arg(rec.lastLine - rec.line + 1)});
         return false;
     }
     if (rec.fields.size() < needed) {

@@ -2,8 +2,8 @@
 // A row of a payment app's bill (WeChat Pay or Alipay), and how it becomes
 // an entry or a skipped row. Both apps mean the same by their columns, so
 // both readers decide alike.
-#include "bill.h"
-#include "fields.h"
+#include "transfer/bill.h"
+#include "transfer/fields.h"
 
 namespace velmora::transfer {
 
@@ -17,6 +17,8 @@ struct AppRow {
     QString amount;
     QString status;       // 当前状态 / 交易状态
     QString remark;       // 备注
+    QString order;        // 交易订单号 / 交易号; a refund carries its payment's, followed by "_…"
+    QString method;       // 支付方式 / 收/付款方式
 };
 
 // Adds `row` to `bill`: as an entry, or as a skipped row with its reason.
@@ -28,6 +30,18 @@ struct AppRow {
 // after a partial refund as after a full one, the ledger shows both
 // movements as the bank account saw them, and the preview names them.
 void addAppRow(Bill &bill, const AppRow &row);
+
+// Adds the rows of one app bill, pairing each refund with its payment by
+// the order number. A refund of a payment that is in the bill and closed
+// (refunded in full before it was settled) adds nothing, and neither does
+// the payment: no money moved. A refund of a payment that succeeded is
+// income as above. A refund whose payment is not in the bill is offered,
+// not added: the ledger cannot tell whether that payment was ever recorded.
+void addAppRows(Bill &bill, const QList<AppRow> &rows);
+
+// Whether a row's texts name a payment app, as a bank's row does when the
+// money went through 财付通 or 支付宝.
+bool namesPaymentApp(const QString &title, const QString &place);
 
 // Columns of a header, found by name: the index of the first of `names`
 // present, or -1.

@@ -2,9 +2,9 @@
 // name. Every field is padded with blanks, rows end with a comma, and the
 // older generation closes the table with a line of dashes and totals.
 #include "approw.h"
-#include "fields.h"
+#include "transfer/fields.h"
 #include "readers.h"
-#include "transfertexts.h"
+#include "transfer/transfertexts.h"
 
 namespace velmora::transfer {
 namespace {
@@ -17,11 +17,10 @@ bool isHeader(const QStringList &f)
 
 } // namespace
 
-Bill readAlipay(QStringView text)
+Bill readAlipay(RowCursor &reader)
 {
     Bill bill;
     bill.format = BillFormat::Alipay;
-    RecordReader reader(text, u',', true);
     Record rec;
     bool inNotes = false;
     QStringList h;
@@ -41,12 +40,15 @@ Bill readAlipay(QStringView text)
     const int cAmount = columnOf(h, {u"金额", u"金额（元）", u"金额(元)"});
     const int cStatus = columnOf(h, {u"交易状态"});
     const int cRemark = columnOf(h, {u"备注"});
+    const int cOrder = columnOf(h, {u"交易订单号", u"交易号"});
+    const int cMethod = columnOf(h, {u"收/付款方式"});
     if (cTime < 0 || cAmount < 0 || cDir < 0) {
         bill.error = QString::fromUtf16(texts::kNoHeader)
                          .arg(formatName(BillFormat::Alipay), QStringLiteral("交易时间,交易分类,交易对方,…"));
         return bill;
     }
     const int needed = std::max({cTime, cType, cParty, cGoods, cDir, cAmount, cStatus}) + 1;
+    QList<AppRow> rows;
     bool ended = false;
     inNotes = false;
     while (reader.next(rec)) {
@@ -63,9 +65,10 @@ Bill readAlipay(QStringView text)
         const auto at = [&](int c) { return c >= 0 && c < rec.fields.size() ? rec.fields.at(c) : QString(); };
         // The older generation: the payment time when there was a payment.
         const QString time = !at(cPaid).isEmpty() ? at(cPaid) : at(cTime);
-        addAppRow(bill, {rec.line, time, at(cType), at(cParty), at(cGoods), at(cDir), at(cAmount), at(cStatus),
-                         at(cRemark)});
+        rows.append({rec.line, time, at(cType), at(cParty), at(cGoods), at(cDir), at(cAmount), at(cStatus),
+                     at(cRemark), at(cOrder), at(cMethod)});
     }
+    addAppRows(bill, rows);
     return bill;
 }
 

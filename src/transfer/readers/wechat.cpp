@@ -2,20 +2,19 @@
 // header and the rows. Fields may be quoted or not and may carry a tab
 // before the next comma; "/" stands for an empty field.
 #include "approw.h"
-#include "fields.h"
+#include "transfer/fields.h"
 #include "readers.h"
-#include "transfertexts.h"
+#include "transfer/transfertexts.h"
 
 namespace velmora::transfer {
 
-Bill readWeChat(QStringView text)
+Bill readWeChat(RowCursor &reader)
 {
     Bill bill;
     bill.format = BillFormat::WeChat;
-    RecordReader reader(text, u',', true);
     Record rec;
     bool inNotes = false;
-    int cTime = -1, cType = -1, cParty = -1, cGoods = -1, cDir = -1, cAmount = -1, cStatus = -1, cRemark = -1;
+    int cTime = -1, cType = -1, cParty = -1, cGoods = -1, cDir = -1, cAmount = -1, cStatus = -1, cRemark = -1, cOrder = -1, cMethod = -1;
     while (reader.next(rec)) {
         if (rec.fields.value(0) == u"交易时间" && rec.fields.contains(QStringLiteral("交易类型"))) {
             const QStringList &h = rec.fields;
@@ -27,6 +26,8 @@ Bill readWeChat(QStringView text)
             cAmount = columnOf(h, {u"金额(元)", u"金额（元）", u"金额"});
             cStatus = columnOf(h, {u"当前状态", u"交易状态"});
             cRemark = columnOf(h, {u"备注"});
+            cOrder = columnOf(h, {u"交易单号"});
+            cMethod = columnOf(h, {u"支付方式"});
             break;
         }
         addSummaryLine(bill, rec.fields, &inNotes);
@@ -42,7 +43,9 @@ Bill readWeChat(QStringView text)
             continue;
         const auto at = [&](int c) { return c >= 0 ? rec.fields.at(c) : QString(); };
         addAppRow(bill, {rec.line, at(cTime), at(cType), at(cParty), at(cGoods), at(cDir), at(cAmount), at(cStatus),
-                         cRemark >= 0 && cRemark < rec.fields.size() ? rec.fields.at(cRemark) : QString()});
+                         cRemark >= 0 && cRemark < rec.fields.size() ? rec.fields.at(cRemark) : QString(),
+                         cOrder >= 0 && cOrder < rec.fields.size() ? rec.fields.at(cOrder) : QString(),
+                         cMethod >= 0 && cMethod < rec.fields.size() ? rec.fields.at(cMethod) : QString()});
     }
     return bill;
 }

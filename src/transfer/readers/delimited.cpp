@@ -1,7 +1,9 @@
 #include "delimited.h"
-#include "transfertexts.h"
+#include "approw.h"
+#include "transfer/transfertexts.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::transfer {
@@ -32,10 +34,15 @@ int modalCount(const QList<Record> &records)
     return best;
 }
 
+bool amountLike(const QString &text)
+{
+    return parseAmount(text, DecimalMark::Point) || parseAmount(text, DecimalMark::Comma);
+}
+
 bool looksLikeData(const QStringList &fields)
 {
     for (const QString &f : fields)
-        if (parseDate(f) || parseAmount(f))
+        if (parseDate(f) || amountLike(f))
             return true;
     return false;
 }
@@ -56,13 +63,13 @@ bool ColumnMapping::complete() const
     }
 }
 
-DelimitedTable splitDelimited(QStringView text)
+QChar guessDelimiter(QByteArrayView text)
 {
-    DelimitedTable table;
+    QChar best = u',';
     // The delimiter that gives the most lines of one same width above one.
     int bestScore = -1;
     for (QChar d : {QChar(u','), QChar(u';'), QChar(u'\t')}) {
-        RecordReader reader(text, d, true);
+        RecordReader reader(text, char(d.unicode()), true);
         QList<Record> sample;
         Record r;
         while (sample.size() < 60 && reader.next(r))
@@ -73,13 +80,27 @@ DelimitedTable splitDelimited(QStringView text)
             score += s.fields.size() == width ? 1 : 0;
         if (width > 1 && score > bestScore) {
             bestScore = score;
-            table.delimiter = d;
+            best = d;
         }
     }
-    RecordReader reader(text, table.delimiter, true);
+    return best;
+}
+
+DelimitedTable splitDelimited(QByteArrayView text)
+{
+    const QChar delimiter = guessDelimiter(text);
+    TextRows rows(text, char(delimiter.unicode()), true);
+    DelimitedTable table = collectTable(rows);
+    table.delimiter = delimiter;
+    return table;
+}
+
+DelimitedTable collectTable(RowCursor &rows)
+{
+    DelimitedTable table;
     Record r;
     QList<Record> all;
-    while (reader.next(r))
+    while (rows.next(r))
         if (!(r.fields.size() == 1 && r.fields.front().isEmpty()))
             all << r;
     const int width = modalCount(all);
@@ -102,7 +123,16 @@ ColumnMapping guessMapping(const DelimitedTable &table)
 {
     ColumnMapping m;
     const QStringList &h = table.header;
-    for (int c = 0; c < h.size(); ++c) {
+    // The account's own amounts (记账金额, 入账金额, 人民币金额) before the
+    // transaction's, which a bank fills with "-" when they are the same.
+    QList<int> order;
+    for (int c = 0; c < h.size(); ++c)
+        if (nameHas(h.at(c), {u"记账金额", u"入账金额", u"人民币金额"}))
+            order << c;
+    for (int c = 0; c < h.size(); ++c)
+        if (!order.contains(c))
+            order << c;
+    for (int c : order) {
         const QString &n = h.at(c);
         if (m.date < 0 && nameHas(n, {u"日期", u"时间", u"date", u"交易日", u"记账日"}))
             m.date = c;
@@ -127,7 +157,7 @@ ColumnMapping guessMapping(const DelimitedTable &table)
         for (int c = 0; c < row.size(); ++c) {
             if (m.date < 0 && parseDate(row.at(c)))
                 m.date = c;
-            else if (m.amount < 0 && m.income < 0 && c != m.date && parseAmount(row.at(c)))
+            else if (m.amount < 0 && m.income < 0 && c != m.date && amountLike(row.at(c)))
                 m.amount = c;
         }
     }
@@ -137,7 +167,63 @@ ColumnMapping guessMapping(const DelimitedTable &table)
         m.sign = SignRule::KindColumn;
     if (m.kind >= 0 && h.at(m.kind).contains(u"借贷"))
         m.incomeText = QStringLiteral("贷");
+    decideReadings(table, m);
     return m;
+}
+
+void decideReadings(const DelimitedTable &table, ColumnMapping &m)
+{
+    int orders[3] = {0, 0, 0};
+    int marks[2] = {0, 0};
+    for (const Record &r : table.records) {
+        const auto at = [&](int c) { return c >= 0 && c < r.fields.size() ? QStringView(r.fields.at(c)) : QStringView(); };
+        if (const auto o = dateOrderOf(at(m.date)))
+            ++orders[int(*o)];
+        for (int c : {m.amount, m.income, m.expense})
+            if (const auto d = decimalMarkOf(at(c)))
+                ++marks[int(*d)];
+    }
+    if (m.dateOrderSource != ChoiceSource::User) {
+        // The reading most dates allow; a date that fits no other reading
+        // then fails as a bad row with its line number.
+        const int best = int(std::max_element(std::begin(orders), std::end(orders)) - std::begin(orders));
+        const bool any = orders[best] > 0;
+        m.dateOrder = any ? DateOrder(best) : DateOrder::DayFirst;
+        if (any && orders[int(DateOrder::DayFirst)] == orders[best])
+            m.dateOrder = DateOrder::DayFirst;
+        m.dateOrderSource = any ? ChoiceSource::File : ChoiceSource::Default;
+    }
+    if (m.decimalSource != ChoiceSource::User) {
+        if (marks[0] == 0 && marks[1] == 0) {
+            m.decimal = table.delimiter == u';' ? DecimalMark::Comma : DecimalMark::Point;
+            m.decimalSource = ChoiceSource::Default;
+        } else {
+            m.decimal = marks[1] > marks[0] ? DecimalMark::Comma : DecimalMark::Point;
+            m.decimalSource = ChoiceSource::File;
+        }
+    }
+}
+
+QString readingsText(const ColumnMapping &m)
+{
+    static const char16_t *const orders[] = {u"年-月-日", u"月/日/年", u"日/月/年"};
+    const auto why = [](ChoiceSource s, const char16_t *byDefault) {
+        switch (s) {
+        case ChoiceSource::File:
+            return QStringLiteral("由文件中的数据判定");
+        case ChoiceSource::User:
+            return QStringLiteral("按您的选择");
+        case ChoiceSource::Default:
+            break;
+        }
+        return QString::fromUtf16(byDefault);
+    };
+    return QStringLiteral("日期按 %1 读取（%2）；金额的小数点是%3（%4）。")
+        .arg(QString::fromUtf16(orders[int(m.dateOrder)]),
+             why(m.dateOrderSource, u"文件中没有能判定日、月顺序的日期，按 日/月/年 读取；如有不对请改选"),
+             m.decimal == DecimalMark::Comma ? QStringLiteral("逗号，如 1.234,56") : QStringLiteral("点，如 1,234.56"),
+             why(m.decimalSource, m.decimal == DecimalMark::Comma ? u"文件用分号分隔，金额中没有能判定的写法"
+                                                                  : u"金额中没有能判定的写法"));
 }
 
 Bill readDelimited(const DelimitedTable &table, const ColumnMapping &m)
@@ -151,7 +237,7 @@ Bill readDelimited(const DelimitedTable &table, const ColumnMapping &m)
     for (const Record &r : table.records) {
         const auto at = [&](int c) { return c >= 0 && c < r.fields.size() ? r.fields.at(c) : QString(); };
         if (r.openQuote) {
-            bill.skipped.append({r.line, SkipKind::Unparsed, t(texts::kReasonOpenQuote)});
+            bill.skipped.append({r.line, SkipKind::Unparsed, t(texts::kReasonOpenQuote).arg(r.line).arg(r.lastLine - r.line + 1)});
             continue;
         }
         const QString dateText = m.time >= 0 ? at(m.date) + u' ' + at(m.time) : at(m.date);
@@ -161,12 +247,16 @@ Bill readDelimited(const DelimitedTable &table, const ColumnMapping &m)
             continue;
         }
         std::optional<double> amount;
-        QString amountText;
+        QString amountText, note;
         bool expense = false;
         if (m.sign == SignRule::SeparateColumns) {
-            const QString in = at(m.income).trimmed(), out = at(m.expense).trimmed();
-            const auto vin = in.isEmpty() ? std::optional<double>(0) : parseAmount(in);
-            const auto vout = out.isEmpty() ? std::optional<double>(0) : parseAmount(out);
+            QString in = at(m.income).trimmed(), out = at(m.expense).trimmed();
+            if (isPlaceholder(in))
+                in.clear();
+            if (isPlaceholder(out))
+                out.clear();
+            const auto vin = in.isEmpty() ? std::optional<double>(0) : parseAmount(in, m.decimal);
+            const auto vout = out.isEmpty() ? std::optional<double>(0) : parseAmount(out, m.decimal);
             if (!vin || !vout) {
                 bill.skipped.append({r.line, SkipKind::Unparsed, t(texts::kReasonBadAmount).arg(!vin ? in : out)});
                 continue;
@@ -175,12 +265,25 @@ Bill readDelimited(const DelimitedTable &table, const ColumnMapping &m)
                 bill.skipped.append({r.line, SkipKind::Unparsed, t(texts::kReasonNoAmount)});
                 continue;
             }
-            expense = *vout != 0;
-            amount = expense ? *vout : *vin;
+            // Both columns filled: the account moved by the difference,
+            // which is what the row adds; the note shows both figures.
+            const double net = std::fabs(*vin) - std::fabs(*vout);
+            if (*vin != 0 && *vout != 0) {
+                if (net == 0) {
+                    bill.skipped.append({r.line, SkipKind::Neutral, t(texts::kReasonInOutCancel).arg(in, out)});
+                    continue;
+                }
+                note = t(texts::kNoteInAndOut).arg(in, out);
+                expense = net < 0;
+                amount = std::fabs(net);
+            } else {
+                expense = *vout != 0;
+                amount = expense ? *vout : *vin;
+            }
             amountText = expense ? out : in;
         } else {
             amountText = at(m.amount).trimmed();
-            amount = parseAmount(amountText);
+            amount = parseAmount(amountText, m.decimal);
             if (!amount) {
                 bill.skipped.append({r.line, SkipKind::Unparsed, t(texts::kReasonBadAmount).arg(amountText)});
                 continue;
@@ -203,6 +306,8 @@ Bill readDelimited(const DelimitedTable &table, const ColumnMapping &m)
             title = at(m.place).trimmed();
         row.entry = {title, std::fabs(*amount), ledgerDate(*date), at(m.place).trimmed(),
                      QString::fromUtf16(expense ? data::kKindExpense : data::kKindIncome)};
+        row.note = note;
+        row.otherChannel = namesPaymentApp(row.entry.title, row.entry.place);
         bill.rows.append(row);
     }
     return bill;
