@@ -5,6 +5,7 @@
 #include "buildfile.h"
 #include "data/connection.h"
 #include "ledgercheck.h"
+#include "platform/quitguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,18 @@ constexpr int kPagesPerStep = 4096;
 
 QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
+// Set when the program is asked to end while a copy runs: the copy stops
+// as 取消 would stop it, and what it had written goes.
+struct Stop {
+    bool asked = false;
+    CancelScope scope{[this] { asked = true; }};
+};
+
+DbError stopped(const QString &destName)
+{
+    return {SQLITE_INTERRUPT, QStringLiteral("程序退出，没有写入 %1。").arg(destName)};
+}
+
 // Opens the ledger `source` for reading and holds its read lock until `db`
 // closes.
 DbError openSource(const QString &source, SqliteDb &db)
@@ -45,8 +58,10 @@ DbError openSource(const QString &source, SqliteDb &db)
 
 // Copies every page of `src` into `dest`; `destName` names the target in
 // the messages, `pages` receives the number copied. The copy is reported
-// short of done: it is done once it is on disk.
-DbError runBackup(SqliteDb &dest, SqliteDb &src, const QString &destName, const Progress &progress, qint64 &pages)
+// short of done: it is done once it is on disk. A copy stopped before its
+// last step leaves `dest` as it was.
+DbError runBackup(SqliteDb &dest, SqliteDb &src, const QString &destName, const Progress &progress, qint64 &pages,
+                  const Stop &stop)
 {
     data::SqliteBackup b(dest.get(), src.get());
     if (!b.get())
@@ -57,11 +72,13 @@ DbError runBackup(SqliteDb &dest, SqliteDb &src, const QString &destName, const 
         total = sqlite3_backup_pagecount(b.get());
         if (progress)
             progress(Stage::Copying, total - sqlite3_backup_remaining(b.get()), total + 1);
-        if (rc == SQLITE_DONE)
+        if (rc == SQLITE_DONE || stop.asked)
             break;
     }
     pages = total;
     const int finished = b.finish();
+    if (rc == SQLITE_OK)
+        return stopped(destName);
     if (rc != SQLITE_DONE)
         return data::describe(rc, dest, destName);
     if (finished != SQLITE_OK)
@@ -120,6 +137,7 @@ DbError copyLedger(const QString &source, const QString &dest, Overwrite overwri
     if (DbError e = build.create(dest); e.failed())
         return e;
     const QString tmpPath = build.openPath();
+    const Stop stop;
     qint64 pages = 0;
     {
         SqliteDb src;
@@ -132,9 +150,11 @@ DbError copyLedger(const QString &source, const QString &dest, Overwrite overwri
             rc = sqlite3_exec(out.get(), sql::kNewCopyPragmas, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             return data::describe(rc, out, dest);
-        if (DbError e = runBackup(out, src, dest, progress, pages); e.failed())
+        if (DbError e = runBackup(out, src, dest, progress, pages, stop); e.failed())
             return e;
     }
+    if (stop.asked)
+        return stopped(dest);
     // The copy's commit synced it already; this answers for a file system
     // that reports a lost write only here.
     if (!build.sync())
@@ -150,6 +170,8 @@ DbError copyLedger(const QString &source, const QString &dest, Overwrite overwri
         }
         return e;
     }
+    if (stop.asked)
+        return stopped(dest);
     if (DbError e = build.publish(dest, overwrite); e.failed())
         return e;
     syncPath(target.absolutePath(), O_RDONLY | O_DIRECTORY);
@@ -161,6 +183,7 @@ DbError copyIntoLedger(const QString &source, const QString &live, const Progres
     if (sameFile(source, live))
         return {SQLITE_CANTOPEN, QStringLiteral("%1 就是当前的帐本，不能用它恢复自己。").arg(source)};
     DbError copied;
+    const Stop stop;
     qint64 pages = 0;
     {
         SqliteDb src;
@@ -178,7 +201,7 @@ DbError copyIntoLedger(const QString &source, const QString &live, const Progres
         // The whole copy is one write transaction of `live`, guarded by its
         // rollback journal: SQLite rolls a half-done copy back on the next
         // open.
-        copied = runBackup(dest, src, live, progress, pages);
+        copied = runBackup(dest, src, live, progress, pages, stop);
     }
     if (copied.failed()) {
         // After a failed write SQLite may leave the rollback to the next

@@ -1,7 +1,10 @@
 #pragma once
 // Every message the program shows goes through this interface, so that the
 // data layer can report errors without a widget header and tests can record
-// what the user would have seen. Every box has a single OK button.
+// what the user would have seen. Every box has a single OK button. Once the
+// program is ending, no box is shown any more.
+#include "quitguard.h"
+
 #include <QString>
 
 namespace velmora {
@@ -24,6 +27,8 @@ void setMessageBoxes(MessageBoxes *boxes);
 inline void msgBox(const QString &text, const QString &title = QString(),
                    MsgIcon icon = MsgIcon::None)
 {
+    if (quitRequested())
+        return;
     messageBoxes().show(text, title, icon);
 }
 

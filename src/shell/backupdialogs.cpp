@@ -2,6 +2,8 @@
 
 #include "data/entryfields.h"
 #include "platform/appinfo.h"
+#include "platform/quitguard.h"
+#include "platform/widgets/quitting.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -15,27 +17,37 @@ namespace {
 
 const QString kFilter = QStringLiteral("帐本文件 (*.ycd);;所有文件 (*)");
 
+// While the program ends, no dialog is shown, and one that the quitting
+// ended answers 取消 whatever it held.
 class QtBackupDialogs final : public BackupDialogs {
 public:
     QString saveFileName(QWidget *parent, const QString &proposed) override
     {
+        if (quitRequested())
+            return {};
         // The menu asks before replacing a file itself, in its own words.
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("备份帐本"), proposed, kFilter, nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("备份帐本"), proposed, kFilter,
+                                                          nullptr, QFileDialog::DontConfirmOverwrite);
+        return quitRequested() ? QString() : path;
     }
     QString openFileName(QWidget *parent, const QString &dir) override
     {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("恢复帐本"), dir, kFilter);
+        if (quitRequested())
+            return {};
+        const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("恢复帐本"), dir, kFilter);
+        return quitRequested() ? QString() : path;
     }
     bool confirm(QWidget *parent, const QString &richText) override
     {
+        if (quitRequested())
+            return false;
         QMessageBox box(QMessageBox::Question, QString::fromUtf16(data::kOutcomeTitle), richText,
                         QMessageBox::NoButton, parent);
         box.setTextFormat(Qt::RichText);
         QPushButton *yes = box.addButton(QStringLiteral("确定"), QMessageBox::YesRole);
         box.setDefaultButton(box.addButton(QStringLiteral("取消"), QMessageBox::NoRole));
         box.exec();
-        return box.clickedButton() == yes;
+        return box.clickedButton() == yes && !quitRequested();
     }
     void progress(QWidget *parent, const QString &what, qint64 done, qint64 total) override
     {
@@ -54,6 +66,7 @@ public:
             delete bar_;
             return;
         }
+        const EventPump pump;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     void endProgram() override { QCoreApplication::exit(0); }

@@ -4,10 +4,12 @@
 #include "backupmenu.h"
 #include "editmenu.h"
 #include "platform/appinfo.h"
+#include "platform/quitguard.h"
 #include "platform/unhandlederror.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
 #include "platform/widgets/hyperlink.h"
+#include "platform/widgets/quitting.h"
 #include "platform/widgets/twips.h"
 #include "transfer/ui/transfermenu.h"
 
@@ -38,7 +40,7 @@ QAction *separator(QMenu *menu, const char *name)
 
 } // namespace
 
-MDIForm1::MDIForm1()
+MDIForm1::MDIForm1() : baseLoopLevel_(currentLoopLevel())
 {
     setWindowTitle(QStringLiteral("Velmora's Book"));
     QIcon icon;
@@ -173,6 +175,17 @@ void MDIForm1::layOutClient()
 
 void MDIForm1::closeEvent(QCloseEvent *e)
 {
+    // Reached from inside a dialog or a progress loop (a screen reader or a
+    // key can reach the menu then): a dialog on that stack may be a child of
+    // this window, or of a child form, and must not go with it. The loops
+    // end as 取消 first; the window closes once they have returned.
+    if (nestedLoopsRunning(baseLoopLevel_)) {
+        e->ignore();
+        closeWhenUnwound(this, baseLoopLevel_, [this] { close(); });
+        return;
+    }
+    // The program ends: jobs still running stop, and nothing asks anything.
+    requestQuit();
     // The child forms close first, without any question of our own; one that
     // refuses keeps the main window open with it.
     mdiArea->closeAllSubWindows();

@@ -64,6 +64,9 @@ private:
     void mnuExit_Click();
 
     QWidget *client_ = nullptr;
+    // The event loop level the window was made at: it closes only once the
+    // stack is back there.
+    int baseLoopLevel_ = 0;
     NavRects nav_{};
     TwipsRect command3_{};
 };

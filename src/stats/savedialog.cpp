@@ -2,6 +2,8 @@
 
 #include "statstexts.h"
 
+#include "platform/quitguard.h"
+
 #include <QFileDialog>
 
 namespace velmora::stats {
@@ -21,8 +23,13 @@ QString chooseSaveFile(QWidget *parent, const QString &suggestedPath)
 {
     if (installed())
         return installed()(parent, suggestedPath);
-    return QFileDialog::getSaveFileName(parent, QString::fromUtf16(kSaveTitle), suggestedPath,
-                                        QString::fromUtf16(kPngFilter));
+    // While the program ends, nothing is asked; a dialog that the quitting
+    // ended answers 取消.
+    if (quitRequested())
+        return {};
+    const QString path = QFileDialog::getSaveFileName(parent, QString::fromUtf16(kSaveTitle), suggestedPath,
+                                                      QString::fromUtf16(kPngFilter));
+    return quitRequested() ? QString() : path;
 }
 
 } // namespace velmora::stats

@@ -120,6 +120,13 @@ ExportResult exportLedger(const QString &ledgerPath, const QString &outPath, Exp
         out.error = data::describe(rc, db, ledgerPath).description;
         return out;
     }
+    // The last report comes before the file appears: 取消 up to then (or
+    // the program ending) leaves no file.
+    if (rc == SQLITE_DONE && progress && !progress(out.entries, std::max(total, out.entries))) {
+        file.cancelWriting();
+        out.cancelled = true;
+        return out;
+    }
     errno = 0;
     if (rc == SQLITE_DONE && flush() && !file.commit() && failure.isEmpty()) {
         failureErrno = errno;
@@ -130,8 +137,6 @@ ExportResult exportLedger(const QString &ledgerPath, const QString &outPath, Exp
         out.error = writeFailure(outPath, failure, failureErrno);
         return out;
     }
-    if (progress)
-        progress(out.entries, std::max(total, out.entries));
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/ledgerfile.h"
 #include "data/sqlitehandles.h"
+#include "platform/quitguard.h"
 #include "platform/startup.h"
 #include "users/encodepwd.h"
 
@@ -22,6 +23,9 @@ void requireAppEnvironment()
 RecordingBoxes::RecordingBoxes()
 {
     requireAppEnvironment();
+    // A new recording is a new run of the program: an earlier case that
+    // closed its main window (and so ended its run) asks no more boxes away.
+    resetQuitRequest();
     setMessageBoxes(this);
 }
 RecordingBoxes::~RecordingBoxes() { setMessageBoxes(nullptr); }

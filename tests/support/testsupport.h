@@ -24,8 +24,9 @@ struct ShownBox {
     MsgIcon icon;
 };
 
-// Records every box instead of showing it; installed while it lives. An
-// optional hook runs while a box "is open" (to act as the user would then).
+// Records every box instead of showing it; installed while it lives, from
+// the start of a run (a quit of an earlier run forgotten). An optional hook
+// runs while a box "is open" (to act as the user would then).
 class RecordingBoxes final : public MessageBoxes {
 public:
     RecordingBoxes();

@@ -1,5 +1,6 @@
 #include "qtmessageboxes.h"
 
+#include "platform/quitguard.h"
 #include "platform/unhandlederror.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@ namespace velmora {
 
 void QtMessageBoxes::show(const QString &text, const QString &title, MsgIcon icon)
 {
+    if (quitRequested())
+        return;
     QMessageBox::Icon qIcon = QMessageBox::NoIcon;
     if (icon == MsgIcon::Information)
         qIcon = QMessageBox::Information;

@@ -1,5 +1,7 @@
 #include "transferdialogs.h"
 
+#include "platform/quitguard.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,10 +22,15 @@ QString proposedExportPath()
 
 class QtTransferDialogs final : public TransferDialogs {
 public:
+    // While the program ends, a dialog is not shown, and one ended by the
+    // quitting answers 取消 whatever it held.
     QString openBill(QWidget *parent) override
     {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("导入帐单"), QString(),
-                                            QStringLiteral("帐单文件 (*.csv *.txt *.qif);;所有文件 (*)"));
+        if (quitRequested())
+            return {};
+        const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("导入帐单"), QString(),
+                                                          QStringLiteral("帐单文件 (*.csv *.txt *.qif);;所有文件 (*)"));
+        return quitRequested() ? QString() : path;
     }
 
     std::optional<ExportTarget> saveExport(QWidget *parent) override
@@ -31,10 +38,12 @@ public:
         const QString utf8 = QStringLiteral("CSV，UTF-8（Excel 可直接打开） (*.csv)");
         const QString gbk = QStringLiteral("CSV，GBK (*.csv)");
         const QString qif = QStringLiteral("QIF (*.qif)");
+        if (quitRequested())
+            return std::nullopt;
         QString chosen = utf8;
         QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("导出帐目"), proposedExportPath(),
                                                     utf8 + QStringLiteral(";;") + gbk + QStringLiteral(";;") + qif, &chosen);
-        if (path.isEmpty())
+        if (path.isEmpty() || quitRequested())
             return std::nullopt;
         ExportTarget t;
         t.format = chosen == qif ? ExportFormat::Qif : chosen == gbk ? ExportFormat::CsvGbk : ExportFormat::CsvUtf8;

@@ -5,6 +5,7 @@
 #include "transfer/transfertexts.h"
 
 #include "platform/messagebox.h"
+#include "platform/quitguard.h"
 #include "platform/widgets/forms.h"
 
 #include <QAction>
@@ -70,6 +71,8 @@ void exportEntries(QWidget *parent)
         });
     });
     QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&cancel] { cancel = true; });
+    // Quitting stops it as 取消 does: the partial file goes.
+    const CancelScope quitting([&cancel] { cancel = true; });
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
     loop.exec();
