@@ -1,7 +1,9 @@
 #include "frmstats.h"
 
 #include "data/connection.h"
+#include "data/entryfields.h"
 #include "data/sqltexts.h"
+#include "figurefilter.h"
 #include "figuretext.h"
 #include "platform/appinfo.h"
 #include "platform/clock.h"
@@ -69,21 +71,35 @@ void drawMonths(TotalsChart *chart, const YearMonths &months)
 }
 
 // The page of years that holds `chosen`, oldest on the left, as time runs
-// on a chart.
-void drawYears(TotalsChart *chart, const QList<YearTotals> &years, int chosen)
+// on a chart; answers the years drawn, left to right.
+QList<int> drawYears(TotalsChart *chart, const QList<YearTotals> &years, int chosen)
 {
     const QList<YearTotals> page = yearPage(years, chosen, kYearBars);
     QStringList categories;
     QList<Totals> values;
+    QList<int> drawnYears;
     for (auto it = page.crbegin(); it != page.crend(); ++it) {
         categories << t(kYearNameText).arg(yearText(it->year));
         values << it->totals;
+        drawnYears << it->year;
     }
     const QString title = page.size() < years.size() ? t(kYearPageTitle)
                                                            .arg(yearText(page.last().year), yearText(page.first().year))
                                                            .arg(years.size())
                                                      : t(kYearChartTitle);
     chart->setTotals(title, categories, values);
+    return drawnYears;
+}
+
+// The kinds a bar or a cell counts: income, expense, or both for the net.
+QStringList kindsOf(bool income, bool expense)
+{
+    QStringList kinds;
+    if (income)
+        kinds << t(data::kKindIncome);
+    if (expense)
+        kinds << t(data::kKindExpense);
+    return kinds;
 }
 
 int runningLoaders = 0; // touched on the user-interface thread only
@@ -186,6 +202,18 @@ void FrmStats::createControls()
     connect(Command1, &QPushButton::clicked, this, [this] { savePicture(); });
     connect(Chart1, &TotalsChart::barHovered, this, [this](const QString &text) { showHover(text); });
     connect(Chart2, &TotalsChart::barHovered, this, [this](const QString &text) { showHover(text); });
+
+    connect(Grid1, &CopyTable::cellChosen, this, [this](int row, int column) { chooseCell(row, column); });
+    connect(Chart1, &TotalsChart::barChosen, this, [this](int index, bool income, bool expense) {
+        if (index >= 0 && index < 12 && !isLoading())
+            emit entriesRequested(kindsFilter(Period{months_.year, index + 1}, kindsOf(income, expense)));
+    });
+    connect(Chart2, &TotalsChart::barChosen, this, [this](int index, bool income, bool expense) {
+        if (index >= 0 && index < yearBars_.size())
+            emit entriesRequested(kindsFilter(Period{yearBars_[index], 0}, kindsOf(income, expense)));
+    });
+    connect(Ranking1, &RankingPage::entriesRequested, this,
+            [this](const data::EntryFilter &filter) { emit entriesRequested(filter); });
 }
 
 void FrmStats::formLoad()
@@ -194,7 +222,7 @@ void FrmStats::formLoad()
     YearMonths empty;
     empty.year = current;
     drawMonths(Chart1, empty);
-    drawYears(Chart2, {}, current);
+    yearBars_ = drawYears(Chart2, {}, current);
     Ranking1->setYear(current);
     Label2->hide();
     Progress1->show();
@@ -240,7 +268,7 @@ void FrmStats::showFigures(const Figures &figures)
     Combo1->setCurrentIndex(Combo1->findData(months_.year));
     if (years_.isEmpty())
         Label2->setText(t(kNoEntries));
-    drawYears(Chart2, years_, months_.year);
+    yearBars_ = drawYears(Chart2, years_, months_.year);
     drawMonths(Chart1, months_);
     Ranking1->setYear(months_.year);
     Grid1->setYear(months_);
@@ -260,9 +288,27 @@ void FrmStats::showYear(int year)
     months_ = months;
     drawMonths(Chart1, months_);
     if (otherPage)
-        drawYears(Chart2, years_, months_.year);
+        yearBars_ = drawYears(Chart2, years_, months_.year);
     Grid1->setYear(months_);
     Ranking1->setYear(year);
+}
+
+void FrmStats::chooseCell(int row, int column)
+{
+    if (isLoading())
+        return;
+    const int year = months_.year;
+    if (row == StatsTable::kDebtRow) {
+        emit entriesRequested(kindsFilter(Period{year, 0}, {t(data::kKindDebt)}));
+        return;
+    }
+    if (row < StatsTable::kFirstMonthRow || row > StatsTable::kTotalRow)
+        return;
+    const Period period{year, row == StatsTable::kTotalRow ? 0 : row - StatsTable::kFirstMonthRow + 1};
+    // The label and 结余 stand for the whole line: income less expense.
+    const bool income = column != StatsTable::kExpenseColumn;
+    const bool expense = column != StatsTable::kIncomeColumn;
+    emit entriesRequested(kindsFilter(period, kindsOf(income, expense)));
 }
 
 void FrmStats::showHover(const QString &text)
