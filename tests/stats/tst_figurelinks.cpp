@@ -59,6 +59,18 @@ const char kLedger[] =
     "('咖啡 ',5,'2026-03-12 00:00:00','Costa','支出'),"                      // 20
     "('Mocha',7,'2026-03-13 10:00:00','Costa'||char(10),'支出')";            // 21
 
+// BK_Books as another program might have made it, without the checks of a
+// new ledger: amounts stored as texts, one that is no number, a blob.
+const char kLooseLedger[] =
+    "drop table BK_Books; create table BK_Books(ID integer primary key autoincrement, bTitle text, bMoney,"
+    " bDate text, bAddress text, bLevel text);"
+    "insert into BK_Books(bTitle,bMoney,bDate,bAddress,bLevel) values"
+    "('买菜','12.50','2026-05-03 10:00:00','菜场','支出'),"   // 1
+    "('买菜','abc','2026-05-04 10:00:00','菜场','支出'),"     // 2
+    "('买菜',x'3130','2026-05-05 10:00:00','菜场','支出'),"   // 3
+    "('工资',' 7 ','2026-05-06 10:00:00','公司','收入'),"     // 4
+    "('退款','-3','2026-05-07 10:00:00','菜场','支出')";      // 5
+
 const QString kYear = QStringLiteral("期间：2026-01-01 至 2027-01-01（不含）");
 const QString kMarch = QStringLiteral("期间：2026-03-01 至 2026-04-01（不含）");
 
@@ -111,6 +123,7 @@ private slots:
     void toTheEntries();
 
 private:
+    void openStats(const char *ledger);
     void openRankings(int period);
     std::unique_ptr<AppFixture> app_;
     FrmStats *stats_ = nullptr;
@@ -119,7 +132,11 @@ private:
 void TstFigureLinks::init()
 {
     app_ = std::make_unique<AppFixture>();
-    execFile(app_->dir.ledgerPath(), QString::fromUtf8(kLedger));
+}
+
+void TstFigureLinks::openStats(const char *ledger)
+{
+    execFile(app_->dir.ledgerPath(), QString::fromUtf8(ledger));
     app_->signIn("admin", "123");
     QWidget *main = app_->form(kMDIForm1);
     QVERIFY(main);
@@ -165,6 +182,7 @@ void TstFigureLinks::toTheEntries_data()
     // month `row`: 1 income, 2 expense, 3 the net's point), "years" (bar
     // `column` of year bar `row`), "place"/"title" (ranking row `row` of
     // period `period`; column 0 the table, 1 the bar).
+    QTest::addColumn<bool>("loose"); // the ledger made by another program
     QTest::addColumn<QString>("where");
     QTest::addColumn<int>("period");
     QTest::addColumn<int>("row");
@@ -179,44 +197,53 @@ void TstFigureLinks::toTheEntries_data()
     const QString range = QStringLiteral("查看数据");
     // January: from its first second; February's midnight and the year
     // before's last second are out.
-    QTest::newRow("january income, Enter") << "table" << 0 << 0 << 1 << true << range << ids({1}) << "8000" << jan;
-    QTest::newRow("january expense, double-click") << "table" << 0 << 0 << 2 << false << range << ids({2, 3}) << "-2215.5" << jan;
-    QTest::newRow("january row") << "table" << 0 << 0 << 0 << true << range << ids({1, 2, 3}) << "5784.5" << jan;
+    QTest::newRow("january income, Enter") << false << "table" << 0 << 0 << 1 << true << range << ids({1}) << "8000" << jan;
+    QTest::newRow("january expense, double-click") << false << "table" << 0 << 0 << 2 << false << range << ids({2, 3}) << "-2215.5" << jan;
+    QTest::newRow("january row") << false << "table" << 0 << 0 << 0 << true << range << ids({1, 2, 3}) << "5784.5" << jan;
     // Amounts that are no number count 0 on both sides; "收入 " is no income.
-    QTest::newRow("march income, no number") << "table" << 0 << 2 << 1 << true << range << ids({11}) << "0" << kMarch;
-    QTest::newRow("march 结余") << "table" << 0 << 2 << 3 << false << range << ids({6, 7, 8, 9, 10, 11, 19, 20, 21}) << "-34"
+    QTest::newRow("march income, no number") << false << "table" << 0 << 2 << 1 << true << range << ids({11}) << "0" << kMarch;
+    QTest::newRow("march 结余") << false << "table" << 0 << 2 << 3 << false << range << ids({6, 7, 8, 9, 10, 11, 19, 20, 21}) << "-34"
                               << kMarch;
-    QTest::newRow("december expense, next midnight out") << "table" << 0 << 11 << 2 << true << range << ids({16}) << "-2200"
+    QTest::newRow("december expense, next midnight out") << false << "table" << 0 << 11 << 2 << true << range << ids({16}) << "-2200"
                                                           << dec;
-    QTest::newRow("year total row") << "table" << 0 << 12 << 0 << true << range
+    QTest::newRow("year total row") << false << "table" << 0 << 12 << 0 << true << range
                                     << ids({1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 16, 17, 19, 20, 21}) << "18550.5" << kYear;
-    QTest::newRow("year expense") << "table" << 0 << 12 << 2 << false << range << ids({2, 3, 6, 7, 8, 9, 10, 16, 19, 20, 21})
+    QTest::newRow("year expense") << false << "table" << 0 << 12 << 2 << false << range << ids({2, 3, 6, 7, 8, 9, 10, 16, 19, 20, 21})
                                   << "-4449.5" << kYear;
-    QTest::newRow("debts line") << "table" << 0 << 13 << 1 << true << QString("债务") << ids({13, 14}) << "700" << kYear;
-    QTest::newRow("january expense bar") << "months" << 0 << 0 << 2 << false << range << ids({2, 3}) << "-2215.5" << jan;
-    QTest::newRow("december income bar") << "months" << 0 << 11 << 1 << false << range << ids({17}) << "8000" << dec;
-    QTest::newRow("january point of the net") << "months" << 0 << 0 << 3 << false << range << ids({1, 2, 3}) << "5784.5" << jan;
+    QTest::newRow("debts line") << false << "table" << 0 << 13 << 1 << true << QString("债务") << ids({13, 14}) << "700" << kYear;
+    QTest::newRow("january expense bar") << false << "months" << 0 << 0 << 2 << false << range << ids({2, 3}) << "-2215.5" << jan;
+    QTest::newRow("december income bar") << false << "months" << 0 << 11 << 1 << false << range << ids({17}) << "8000" << dec;
+    QTest::newRow("january point of the net") << false << "months" << 0 << 0 << 3 << false << range << ids({1, 2, 3}) << "5784.5" << jan;
     // The years left to right: 2025, 2026, 2027.
-    QTest::newRow("year 2026 income bar") << "years" << 0 << 1 << 1 << false << range << ids({1, 4, 11, 17}) << "23000" << kYear;
-    QTest::newRow("place group of the year") << "place" << 0 << 0 << 0 << true << range << ids({2, 16}) << "-4400"
+    QTest::newRow("year 2026 income bar") << false << "years" << 0 << 1 << 1 << false << range << ids({1, 4, 11, 17}) << "23000" << kYear;
+    QTest::newRow("place group of the year") << false << "place" << 0 << 0 << 0 << true << range << ids({2, 16}) << "-4400"
                                              << kYear + QString("，地点：房东");
-    QTest::newRow("place spelt four ways, its bar") << "place" << 3 << 0 << 1 << false << range << ids({6, 7, 8, 9}) << "-52"
+    QTest::newRow("place spelt four ways, its bar") << false << "place" << 3 << 0 << 1 << false << range << ids({6, 7, 8, 9}) << "-52"
                                                     << kMarch + QString("，地点：Starbucks");
-    QTest::newRow("place of january with a blank, its bar") << "place" << 1 << 1 << 1 << false << range << ids({3}) << "-15.5"
+    QTest::newRow("place of january with a blank, its bar") << false << "place" << 1 << 1 << 1 << false << range << ids({3}) << "-15.5"
                                                             << jan + QString("，地点：食堂");
-    QTest::newRow("place beside one ending in a line break") << "place" << 3 << 3 << 0 << true << range << ids({20}) << "-5"
+    QTest::newRow("place beside one ending in a line break") << false << "place" << 3 << 3 << 0 << true << range << ids({20}) << "-5"
                                                              << kMarch + QString("，地点：Costa");
-    QTest::newRow("title with a trailing blank") << "title" << 0 << 1 << 0 << false << range << ids({6, 7, 9, 20}) << "-47"
+    QTest::newRow("title with a trailing blank") << false << "title" << 0 << 1 << 0 << false << range << ids({6, 7, 9, 20}) << "-47"
                                                  << kYear + QString("，名称：咖啡");
-    QTest::newRow("title group of march, Enter") << "title" << 3 << 2 << 0 << true << range << ids({8}) << "-10"
+    QTest::newRow("title group of march, Enter") << false << "title" << 3 << 2 << 0 << true << range << ids({8}) << "-10"
                                                  << kMarch + QString("，名称：Latte");
+    // Amounts as another program stored them count as the browser counts
+    // them: a decimal text as its value, anything else 0.
+    QTest::newRow("texts: may expense") << true << "table" << 0 << 4 << 2 << true << range << ids({1, 2, 3, 5}) << "-19.5"
+                                        << QString("期间：2026-05-01 至 2026-06-01（不含）");
+    QTest::newRow("texts: may row") << true << "table" << 0 << 4 << 0 << false << range << ids({1, 2, 3, 4, 5}) << "-12.5"
+                                    << QString("期间：2026-05-01 至 2026-06-01（不含）");
+    QTest::newRow("texts: place group") << true << "place" << 0 << 0 << 0 << true << range << ids({1, 2, 3, 5}) << "-19.5"
+                                        << kYear + QString("，地点：菜场");
     // The refund at 商场 nets below 0: 其他, which is no link.
-    QTest::newRow("其他 in the table") << "place" << 0 << 5 << 0 << true << QString() << QStringList() << QString() << QString();
-    QTest::newRow("其他's bar") << "title" << 0 << 5 << 1 << false << QString() << QStringList() << QString() << QString();
+    QTest::newRow("其他 in the table") << false << "place" << 0 << 5 << 0 << true << QString() << QStringList() << QString() << QString();
+    QTest::newRow("其他's bar") << false << "title" << 0 << 5 << 1 << false << QString() << QStringList() << QString() << QString();
 }
 
 void TstFigureLinks::toTheEntries()
 {
+    QFETCH(bool, loose);
     QFETCH(QString, where);
     QFETCH(int, period);
     QFETCH(int, row);
@@ -226,6 +253,9 @@ void TstFigureLinks::toTheEntries()
     QFETCH(QStringList, ids);
     QFETCH(QString, figure);
     QFETCH(QString, scope);
+    openStats(loose ? kLooseLedger : kLedger);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!books());
 
     // The figure as the statistics window shows it, as the browser will.
