@@ -39,6 +39,7 @@ inline constexpr char16_t kFindCloseName[] = u"关闭查找";
 inline constexpr char16_t kFindRange[] = u"期间：%1 至 %2（不含）";
 inline constexpr char16_t kFindRangeFrom[] = u"期间：%1 起";
 inline constexpr char16_t kFindRangeTo[] = u"期间：%1 之前";
+inline constexpr char16_t kFindKinds[] = u"状态：%1";
 inline constexpr char16_t kFindPlaceGroup[] = u"地点：%1";
 inline constexpr char16_t kFindTitleGroup[] = u"名称：%1";
 inline constexpr char16_t kFindNoPlace[] = u"（无地点）";

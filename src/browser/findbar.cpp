@@ -132,6 +132,9 @@ void FindBar::showFilter(const data::EntryFilter &f)
     QStringList parts;
     if (!f.from.isEmpty() || !f.to.isEmpty())
         parts << rangeText(f.from, f.to);
+    // Kinds the 状态 list cannot show (收入 and 支出 together, for a net).
+    if (kind->currentIndex() == 0 && !f.kinds.isEmpty())
+        parts << str(kFindKinds).arg(f.kinds.join(u'、'));
     if (f.groupBy == data::EntryGroupBy::Place)
         parts << str(kFindPlaceGroup).arg(groupText(f.group, kFindNoPlace));
     else if (f.groupBy == data::EntryGroupBy::Title)

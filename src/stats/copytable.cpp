@@ -18,6 +18,7 @@ CopyTable::CopyTable(int rows, int columns, QWidget *parent) : QTableWidget(rows
     connect(copy, &QAction::triggered, this, [this] { copySelection(); });
     addAction(copy);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    setAccessibleDescription(QString::fromUtf16(kOpenEntriesHint));
     connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) { emit cellChosen(row, column); });
 }
 

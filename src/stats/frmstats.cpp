@@ -1,9 +1,7 @@
 #include "frmstats.h"
 
 #include "data/connection.h"
-#include "data/entryfields.h"
 #include "data/sqltexts.h"
-#include "figurefilter.h"
 #include "figuretext.h"
 #include "platform/appinfo.h"
 #include "platform/clock.h"
@@ -89,17 +87,6 @@ QList<int> drawYears(TotalsChart *chart, const QList<YearTotals> &years, int cho
                                                      : t(kYearChartTitle);
     chart->setTotals(title, categories, values);
     return drawnYears;
-}
-
-// The kinds a bar or a cell counts: income, expense, or both for the net.
-QStringList kindsOf(bool income, bool expense)
-{
-    QStringList kinds;
-    if (income)
-        kinds << t(data::kKindIncome);
-    if (expense)
-        kinds << t(data::kKindExpense);
-    return kinds;
 }
 
 int runningLoaders = 0; // touched on the user-interface thread only
@@ -202,18 +189,7 @@ void FrmStats::createControls()
     connect(Command1, &QPushButton::clicked, this, [this] { savePicture(); });
     connect(Chart1, &TotalsChart::barHovered, this, [this](const QString &text) { showHover(text); });
     connect(Chart2, &TotalsChart::barHovered, this, [this](const QString &text) { showHover(text); });
-
-    connect(Grid1, &CopyTable::cellChosen, this, [this](int row, int column) { chooseCell(row, column); });
-    connect(Chart1, &TotalsChart::barChosen, this, [this](int index, bool income, bool expense) {
-        if (index >= 0 && index < 12 && !isLoading())
-            emit entriesRequested(kindsFilter(Period{months_.year, index + 1}, kindsOf(income, expense)));
-    });
-    connect(Chart2, &TotalsChart::barChosen, this, [this](int index, bool income, bool expense) {
-        if (index >= 0 && index < yearBars_.size())
-            emit entriesRequested(kindsFilter(Period{yearBars_[index], 0}, kindsOf(income, expense)));
-    });
-    connect(Ranking1, &RankingPage::entriesRequested, this,
-            [this](const data::EntryFilter &filter) { emit entriesRequested(filter); });
+    connectLinks();
 }
 
 void FrmStats::formLoad()
@@ -291,24 +267,6 @@ void FrmStats::showYear(int year)
         yearBars_ = drawYears(Chart2, years_, months_.year);
     Grid1->setYear(months_);
     Ranking1->setYear(year);
-}
-
-void FrmStats::chooseCell(int row, int column)
-{
-    if (isLoading())
-        return;
-    const int year = months_.year;
-    if (row == StatsTable::kDebtRow) {
-        emit entriesRequested(kindsFilter(Period{year, 0}, {t(data::kKindDebt)}));
-        return;
-    }
-    if (row < StatsTable::kFirstMonthRow || row > StatsTable::kTotalRow)
-        return;
-    const Period period{year, row == StatsTable::kTotalRow ? 0 : row - StatsTable::kFirstMonthRow + 1};
-    // The label and 结余 stand for the whole line: income less expense.
-    const bool income = column != StatsTable::kExpenseColumn;
-    const bool expense = column != StatsTable::kIncomeColumn;
-    emit entriesRequested(kindsFilter(period, kindsOf(income, expense)));
 }
 
 void FrmStats::showHover(const QString &text)

@@ -62,6 +62,7 @@ private:
     void showYear(int year);
     void savePicture();
     void showHover(const QString &text);
+    void connectLinks();
     void chooseCell(int row, int column);
 
     QLabel *Label1 = nullptr;

@@ -73,6 +73,8 @@ const char kLooseLedger[] =
 
 const QString kYear = QStringLiteral("期间：2026-01-01 至 2027-01-01（不含）");
 const QString kMarch = QStringLiteral("期间：2026-03-01 至 2026-04-01（不含）");
+// A net counts 收入 and 支出, which the kind list cannot show.
+const QString kBoth = QStringLiteral("，状态：收入、支出");
 
 FrmBooks *books() { return qobject_cast<FrmBooks *>(forms().find(formName(kFrmBooks))); }
 
@@ -199,21 +201,21 @@ void TstFigureLinks::toTheEntries_data()
     // before's last second are out.
     QTest::newRow("january income, Enter") << false << "table" << 0 << 0 << 1 << true << range << ids({1}) << "8000" << jan;
     QTest::newRow("january expense, double-click") << false << "table" << 0 << 0 << 2 << false << range << ids({2, 3}) << "-2215.5" << jan;
-    QTest::newRow("january row") << false << "table" << 0 << 0 << 0 << true << range << ids({1, 2, 3}) << "5784.5" << jan;
+    QTest::newRow("january row") << false << "table" << 0 << 0 << 0 << true << range << ids({1, 2, 3}) << "5784.5" << jan + kBoth;
     // Amounts that are no number count 0 on both sides; "收入 " is no income.
     QTest::newRow("march income, no number") << false << "table" << 0 << 2 << 1 << true << range << ids({11}) << "0" << kMarch;
     QTest::newRow("march 结余") << false << "table" << 0 << 2 << 3 << false << range << ids({6, 7, 8, 9, 10, 11, 19, 20, 21}) << "-34"
-                              << kMarch;
+                              << kMarch + kBoth;
     QTest::newRow("december expense, next midnight out") << false << "table" << 0 << 11 << 2 << true << range << ids({16}) << "-2200"
                                                           << dec;
     QTest::newRow("year total row") << false << "table" << 0 << 12 << 0 << true << range
-                                    << ids({1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 16, 17, 19, 20, 21}) << "18550.5" << kYear;
+                                    << ids({1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 16, 17, 19, 20, 21}) << "18550.5" << kYear + kBoth;
     QTest::newRow("year expense") << false << "table" << 0 << 12 << 2 << false << range << ids({2, 3, 6, 7, 8, 9, 10, 16, 19, 20, 21})
                                   << "-4449.5" << kYear;
     QTest::newRow("debts line") << false << "table" << 0 << 13 << 1 << true << QString("债务") << ids({13, 14}) << "700" << kYear;
     QTest::newRow("january expense bar") << false << "months" << 0 << 0 << 2 << false << range << ids({2, 3}) << "-2215.5" << jan;
     QTest::newRow("december income bar") << false << "months" << 0 << 11 << 1 << false << range << ids({17}) << "8000" << dec;
-    QTest::newRow("january point of the net") << false << "months" << 0 << 0 << 3 << false << range << ids({1, 2, 3}) << "5784.5" << jan;
+    QTest::newRow("january point of the net") << false << "months" << 0 << 0 << 3 << false << range << ids({1, 2, 3}) << "5784.5" << jan + kBoth;
     // The years left to right: 2025, 2026, 2027.
     QTest::newRow("year 2026 income bar") << false << "years" << 0 << 1 << 1 << false << range << ids({1, 4, 11, 17}) << "23000" << kYear;
     QTest::newRow("place group of the year") << false << "place" << 0 << 0 << 0 << true << range << ids({2, 16}) << "-4400"
@@ -233,7 +235,7 @@ void TstFigureLinks::toTheEntries_data()
     QTest::newRow("texts: may expense") << true << "table" << 0 << 4 << 2 << true << range << ids({1, 2, 3, 5}) << "-19.5"
                                         << QString("期间：2026-05-01 至 2026-06-01（不含）");
     QTest::newRow("texts: may row") << true << "table" << 0 << 4 << 0 << false << range << ids({1, 2, 3, 4, 5}) << "-12.5"
-                                    << QString("期间：2026-05-01 至 2026-06-01（不含）");
+                                    << QString("期间：2026-05-01 至 2026-06-01（不含），状态：收入、支出");
     QTest::newRow("texts: place group") << true << "place" << 0 << 0 << 0 << true << range << ids({1, 2, 3, 5}) << "-19.5"
                                         << kYear + QString("，地点：菜场");
     // The refund at 商场 nets below 0: 其他, which is no link.
