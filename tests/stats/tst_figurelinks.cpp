@@ -96,9 +96,10 @@ QString negated(const QString &figure)
     return figure.startsWith(u'-') ? figure.mid(1) : u'-' + figure;
 }
 
-// The pointer comes to the spot and clicks there twice. (The first press
-// on a window the pointer has not been over yet is taken as no double-click
-// on the offscreen platform; a user's pointer is always there before.)
+// A double-click as the mouse makes it: the pointer comes to the spot, a
+// press and a release, then the second press that is the double-click.
+// (QTest's double-click on a widget sends that last event alone, which a
+// view takes as a first press.)
 void doubleClick(QWidget *w, QPoint at)
 {
     QTest::mouseMove(w, at);
