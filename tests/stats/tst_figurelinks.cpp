@@ -237,8 +237,8 @@ void TstFigureLinks::toTheEntries_data()
                                         << QString("期间：2026-05-01 至 2026-06-01（不含）");
     QTest::newRow("texts: may row") << true << "table" << 0 << 4 << 0 << false << range << ids({1, 2, 3, 4, 5}) << "-12.5"
                                     << QString("期间：2026-05-01 至 2026-06-01（不含），状态：收入、支出");
-    QTest::newRow("texts: place group") << true << "place" << 0 << 0 << 0 << true << range << ids({1, 2, 3, 5}) << "-19.5"
-                                        << kYear + QString("，地点：菜场");
+    QTest::newRow("texts: place group of may") << true << "place" << 5 << 0 << 0 << true << range << ids({1, 2, 3, 5})
+                                               << "-19.5" << QString("期间：2026-05-01 至 2026-06-01（不含），地点：菜场");
     // The refund at 商场 nets below 0: 其他, which is no link.
     QTest::newRow("其他 in the table") << false << "place" << 0 << 5 << 0 << true << QString() << QStringList() << QString() << QString();
     QTest::newRow("其他's bar") << false << "title" << 0 << 5 << 1 << false << QString() << QStringList() << QString() << QString();
