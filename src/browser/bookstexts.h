@@ -36,9 +36,14 @@ inline constexpr char16_t kFindFound[] = u"找到 %1 条";
 inline constexpr char16_t kFindBadAmount[] = u"金额写法不对";
 inline constexpr char16_t kFindClose[] = u"关闭";
 inline constexpr char16_t kFindCloseName[] = u"关闭查找";
-inline constexpr char16_t kFindRange[] = u"%1 至 %2";
+inline constexpr char16_t kFindRange[] = u"期间：%1 至 %2（不含）";
+inline constexpr char16_t kFindRangeFrom[] = u"期间：%1 起";
+inline constexpr char16_t kFindRangeTo[] = u"期间：%1 之前";
+inline constexpr char16_t kFindKinds[] = u"状态：%1";
 inline constexpr char16_t kFindPlaceGroup[] = u"地点：%1";
 inline constexpr char16_t kFindTitleGroup[] = u"名称：%1";
+inline constexpr char16_t kFindNoPlace[] = u"（无地点）";
+inline constexpr char16_t kFindNoTitle[] = u"（无名称）";
 
 // A figure whose amounts add up to no finite number.
 inline constexpr char16_t kNoFigure[] = u"无法计算";

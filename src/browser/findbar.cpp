@@ -25,11 +25,29 @@ W *named(W *w, const char *name)
     return w;
 }
 
-// The last day a half-open bound still covers, as the pickers show days.
-QString lastDay(const QString &to)
+// A bound of the range as the user reads it: its day when it is that day's
+// first second, otherwise the whole text.
+QString boundText(const QString &bound)
 {
-    const QDateTime t = QDateTime::fromString(to, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return t.isValid() ? t.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd")) : to;
+    return bound.endsWith(QLatin1String(" 00:00:00")) ? bound.left(bound.size() - 9) : bound;
+}
+
+// The range as it is: the end is the first moment left out, so a month
+// reads "2026-03-01 至 2026-04-01（不含）" and an entry at midnight of the
+// next day is plainly not in it.
+QString rangeText(const QString &from, const QString &to)
+{
+    if (!from.isEmpty() && !to.isEmpty())
+        return str(kFindRange).arg(boundText(from), boundText(to));
+    if (!from.isEmpty())
+        return str(kFindRangeFrom).arg(boundText(from));
+    return str(kFindRangeTo).arg(boundText(to));
+}
+
+QString groupText(const QString &group, const char16_t *none)
+{
+    const QString g = group.trimmed();
+    return g.isEmpty() ? str(none) : g;
 }
 
 } // namespace
@@ -113,11 +131,14 @@ void FindBar::showFilter(const data::EntryFilter &f)
 
     QStringList parts;
     if (!f.from.isEmpty() || !f.to.isEmpty())
-        parts << str(kFindRange).arg(f.from.left(10), lastDay(f.to));
+        parts << rangeText(f.from, f.to);
+    // Kinds the 状态 list cannot show (收入 and 支出 together, for a net).
+    if (kind->currentIndex() == 0 && !f.kinds.isEmpty())
+        parts << str(kFindKinds).arg(f.kinds.join(u'、'));
     if (f.groupBy == data::EntryGroupBy::Place)
-        parts << str(kFindPlaceGroup).arg(f.group.trimmed());
+        parts << str(kFindPlaceGroup).arg(groupText(f.group, kFindNoPlace));
     else if (f.groupBy == data::EntryGroupBy::Title)
-        parts << str(kFindTitleGroup).arg(f.group.trimmed());
+        parts << str(kFindTitleGroup).arg(groupText(f.group, kFindNoTitle));
     scope->setText(parts.join(QStringLiteral("，")));
     scope->setVisible(!parts.isEmpty());
 }

@@ -23,7 +23,8 @@ public:
     // left out) when the amount field holds no amount or range.
     data::EntryFilter filter(bool *amountValid) const;
     // Shows a filter in the fields: its text, its kind when it names one of
-    // the three, its amounts, and its range and group in the scope label.
+    // the three, its amounts, and in the scope label its range, any kinds
+    // the kind list cannot show and its group.
     void showFilter(const data::EntryFilter &filter);
     void clearScope();
     // "找到 N 条", or what is wrong with the amount.

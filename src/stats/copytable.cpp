@@ -18,6 +18,8 @@ CopyTable::CopyTable(int rows, int columns, QWidget *parent) : QTableWidget(rows
     connect(copy, &QAction::triggered, this, [this] { copySelection(); });
     addAction(copy);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    setAccessibleDescription(QString::fromUtf16(kOpenEntriesHint));
+    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) { emit cellChosen(row, column); });
 }
 
 QString CopyTable::selectionText() const
@@ -65,6 +67,12 @@ void CopyTable::keyPressEvent(QKeyEvent *event)
     if (event == QKeySequence::Copy) {
         copySelection();
         event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && currentIndex().isValid()) {
+        event->accept();
+        emit cellChosen(currentRow(), currentColumn());
         return;
     }
     QTableWidget::keyPressEvent(event);

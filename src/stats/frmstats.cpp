@@ -69,21 +69,24 @@ void drawMonths(TotalsChart *chart, const YearMonths &months)
 }
 
 // The page of years that holds `chosen`, oldest on the left, as time runs
-// on a chart.
-void drawYears(TotalsChart *chart, const QList<YearTotals> &years, int chosen)
+// on a chart; answers the years drawn, left to right.
+QList<int> drawYears(TotalsChart *chart, const QList<YearTotals> &years, int chosen)
 {
     const QList<YearTotals> page = yearPage(years, chosen, kYearBars);
     QStringList categories;
     QList<Totals> values;
+    QList<int> drawnYears;
     for (auto it = page.crbegin(); it != page.crend(); ++it) {
         categories << t(kYearNameText).arg(yearText(it->year));
         values << it->totals;
+        drawnYears << it->year;
     }
     const QString title = page.size() < years.size() ? t(kYearPageTitle)
                                                            .arg(yearText(page.last().year), yearText(page.first().year))
                                                            .arg(years.size())
                                                      : t(kYearChartTitle);
     chart->setTotals(title, categories, values);
+    return drawnYears;
 }
 
 int runningLoaders = 0; // touched on the user-interface thread only
@@ -186,6 +189,7 @@ void FrmStats::createControls()
     connect(Command1, &QPushButton::clicked, this, [this] { savePicture(); });
     connect(Chart1, &TotalsChart::barHovered, this, [this](const QString &text) { showHover(text); });
     connect(Chart2, &TotalsChart::barHovered, this, [this](const QString &text) { showHover(text); });
+    connectLinks();
 }
 
 void FrmStats::formLoad()
@@ -194,7 +198,7 @@ void FrmStats::formLoad()
     YearMonths empty;
     empty.year = current;
     drawMonths(Chart1, empty);
-    drawYears(Chart2, {}, current);
+    yearBars_ = drawYears(Chart2, {}, current);
     Ranking1->setYear(current);
     Label2->hide();
     Progress1->show();
@@ -240,7 +244,7 @@ void FrmStats::showFigures(const Figures &figures)
     Combo1->setCurrentIndex(Combo1->findData(months_.year));
     if (years_.isEmpty())
         Label2->setText(t(kNoEntries));
-    drawYears(Chart2, years_, months_.year);
+    yearBars_ = drawYears(Chart2, years_, months_.year);
     drawMonths(Chart1, months_);
     Ranking1->setYear(months_.year);
     Grid1->setYear(months_);
@@ -260,7 +264,7 @@ void FrmStats::showYear(int year)
     months_ = months;
     drawMonths(Chart1, months_);
     if (otherPage)
-        drawYears(Chart2, years_, months_.year);
+        yearBars_ = drawYears(Chart2, years_, months_.year);
     Grid1->setYear(months_);
     Ranking1->setYear(year);
 }

@@ -5,7 +5,11 @@
 // 支出排行, stats/rankingpage.h). Its figures are read when it is created,
 // on a thread of their own while the window shows a progress bar, so a
 // large ledger never holds up the main window; the entry editor and the
-// import unload it, so its next showing reads them afresh.
+// import unload it, so its next showing reads them afresh. Enter on a row
+// of a table or a double-click on it or on a bar asks for the entries
+// behind that figure (entriesRequested), which the program shows in the
+// browser.
+#include "data/entryfilter.h"
 #include "ledgerstats.h"
 #include "platform/widgets/forms.h"
 
@@ -49,6 +53,8 @@ public:
 signals:
     // The figures read at the opening are on show.
     void loaded();
+    // The entries behind a figure the user chose.
+    void entriesRequested(const velmora::data::EntryFilter &filter);
 
 private:
     void createControls();
@@ -56,6 +62,8 @@ private:
     void showYear(int year);
     void savePicture();
     void showHover(const QString &text);
+    void connectLinks();
+    void chooseCell(int row, int column);
 
     QLabel *Label1 = nullptr;
     QComboBox *Combo1 = nullptr;
@@ -70,6 +78,7 @@ private:
 
     QList<stats::YearTotals> years_;
     stats::YearMonths months_;
+    QList<int> yearBars_; // the years Chart2 shows, left to right
     QPointer<QThread> loader_;
 };
 

@@ -12,6 +12,21 @@
 namespace velmora::stats {
 namespace {
 
+// `text` without the white space the browser's group filter removes around
+// a text (blanks, tabs, U+3000), so a group's figure and the entries the
+// browser shows for it are the same entries: a line break or a no-break
+// space stays part of the text.
+QString withoutBlanks(const QString &text)
+{
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x3000); };
+    qsizetype first = 0, end = text.size();
+    while (first < end && blank(text[first]))
+        ++first;
+    while (end > first && blank(text[end - 1]))
+        --end;
+    return text.mid(first, end - first);
+}
+
 QString t(const char16_t *text) { return QString::fromUtf16(text); }
 
 struct Spelled {
@@ -34,7 +49,7 @@ std::vector<Group> groupsOf(const QList<TextSum> &sums)
     std::vector<Spelled> all;
     all.reserve(size_t(sums.size()));
     for (const TextSum &s : sums)
-        all.push_back({groupKey(s.text), s.text.trimmed(), s.amount, s.entries});
+        all.push_back({groupKey(s.text), withoutBlanks(s.text), s.amount, s.entries});
     std::sort(all.begin(), all.end(), [](const Spelled &a, const Spelled &b) {
         return a.key != b.key ? a.key < b.key : a.spelling < b.spelling;
     });
@@ -64,7 +79,7 @@ std::vector<Group> groupsOf(const QList<TextSum> &sums)
 
 QString groupKey(const QString &text)
 {
-    QString key = text.trimmed();
+    QString key = withoutBlanks(text);
     for (QChar &c : key)
         if (c >= u'A' && c <= u'Z')
             c = QChar(c.unicode() + (u'a' - u'A'));

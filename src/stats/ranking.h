@@ -50,8 +50,9 @@ struct Ranking {
     bool withChange = false;  // a month: the rows carry the change
 };
 
-// Groups key: `text` without the white space around it, ASCII letters in
-// lower case; null and blank texts give "".
+// Groups key: `text` without the blanks, tabs and ideographic spaces
+// (U+3000) around it, ASCII letters in lower case; null and blank texts
+// give "".
 QString groupKey(const QString &text);
 
 // Ranks the period's texts (`now`): the `limit` groups of largest positive

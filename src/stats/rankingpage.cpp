@@ -1,5 +1,6 @@
 #include "rankingpage.h"
 
+#include "figurefilter.h"
 #include "figuretext.h"
 #include "platform/unhandlederror.h"
 #include "copytable.h"
@@ -67,6 +68,12 @@ RankingPage::RankingPage(QWidget *parent) : QWidget(parent)
     all->addWidget(Label4, 1);
     all->addWidget(Progress2);
 
+    for (auto [view, by] : {std::pair{byPlace_, data::EntryGroupBy::Place}, std::pair{byTitle_, data::EntryGroupBy::Title}}) {
+        connect(view, &RankingView::groupChosen, this, [this, by](const RankRow &row) {
+            if (const auto filter = groupFilter(shown_, by, row))
+                emit entriesRequested(*filter);
+        });
+    }
     connect(Combo2, &QComboBox::currentIndexChanged, this, [this] {
         stale_ = true;
         if (isVisible())
@@ -130,6 +137,7 @@ void RankingPage::showRankings(const Rankings &rankings)
         reportUnhandled(UnhandledError(rankings.error.number, rankings.error.description));
         return;
     }
+    shown_ = rankings.period;
     const bool none = rankings.byPlace.rows.isEmpty();
     views_->setVisible(!none);
     Label4->setVisible(none);

@@ -4,6 +4,7 @@
 // and by title. Its figures are read on a thread of their own whenever the
 // page is on show and its year or period has changed, so choosing never
 // holds up the window; figures of a period no longer chosen are dropped.
+#include "data/entryfilter.h"
 #include "ranking.h"
 
 #include <QWidget>
@@ -34,6 +35,8 @@ public:
 signals:
     // The figures of the period chosen are on show.
     void loaded();
+    // A group was chosen: its entries of the period on show.
+    void entriesRequested(const velmora::data::EntryFilter &filter);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -50,6 +53,7 @@ private:
     RankingView *byPlace_ = nullptr;
     RankingView *byTitle_ = nullptr;
 
+    Period shown_; // the period whose figures are on show
     int year_ = 0;
     bool stale_ = true;
     int loading_ = 0;     // threads of this page still running

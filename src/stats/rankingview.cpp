@@ -68,11 +68,30 @@ RankingView::RankingView(const QString &title, const QString &heading, QWidget *
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(chart_, 3);
     column->addWidget(table_, 2);
+    connect(table_, &CopyTable::cellChosen, this, [this](int row, int) { choose(row); });
     setRanking(Ranking{});
+}
+
+void RankingView::choose(int row)
+{
+    if (row >= 0 && row < rows_.size() && rows_[row].kind == RankRow::Group)
+        emit groupChosen(rows_[row]);
+}
+
+QPoint RankingView::barCentre(int row) const
+{
+    QChart *c = chart_->chart();
+    if (c->series().isEmpty() || row < 0 || row >= rows_.size())
+        return {};
+    // Categories run bottom to top: the first row is the last category.
+    const double amount = std::isfinite(rows_[row].amount) ? rows_[row].amount : 0;
+    const QPointF at = c->mapToPosition(QPointF(amount / 2, double(rows_.size() - 1 - row)), c->series().first());
+    return chart_->mapFromScene(c->mapToScene(at));
 }
 
 void RankingView::setRanking(const Ranking &ranking)
 {
+    rows_ = ranking.rows;
     table_->setColumnHidden(kChangeColumn, !ranking.withChange);
     table_->setRowCount(int(ranking.rows.size()));
     labels_.clear();
@@ -121,6 +140,7 @@ void RankingView::setRanking(const Ranking &ranking)
     auto *bars = new QHorizontalBarSeries;
     bars->append(set);
     c->addSeries(bars);
+    connect(set, &QBarSet::doubleClicked, this, [this](int index) { choose(int(rows_.size()) - 1 - index); });
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     auto *y = new QBarCategoryAxis;

@@ -27,9 +27,21 @@ public:
     CopyTable *table() const { return table_; }
     // The chart's labels, top to bottom.
     QStringList labels() const { return labels_; }
+    QList<RankRow> rows() const { return rows_; }
+    // Where the bar of row `row` (0 on top) is drawn, in the chart's
+    // viewport coordinates.
+    QPoint barCentre(int row) const;
+
+signals:
+    // Enter or a double-click on a row of the table, or a double-click on
+    // its bar: a group (其他 is no link).
+    void groupChosen(const velmora::stats::RankRow &row);
 
 private:
+    void choose(int row);
+
     QString title_;
+    QList<RankRow> rows_;
     QChartView *chart_ = nullptr;
     CopyTable *table_ = nullptr;
     QStringList labels_;

@@ -11,6 +11,8 @@ inline constexpr char16_t kSaveButton[] = u"保存图片…";
 inline constexpr char16_t kSaveTitle[] = u"保存图片";
 inline constexpr char16_t kPngFilter[] = u"PNG 图片 (*.png)";
 inline constexpr char16_t kTableName[] = u"收支明细";
+// Read out with a table: what Enter and a double-click on a figure do.
+inline constexpr char16_t kOpenEntriesHint[] = u"回车或双击：在帐本中查看这一项的帐目";
 inline constexpr char16_t kMonthChartName[] = u"每月收支图";
 inline constexpr char16_t kYearChartName[] = u"历年收支图";
 inline constexpr char16_t kHoverName[] = u"图表提示";

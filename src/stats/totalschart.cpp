@@ -141,6 +141,9 @@ void TotalsChart::setTotals(const QString &title, const QStringList &categories,
             }
         });
     }
+    connect(income_, &QBarSet::doubleClicked, this, [this](int index) { emit barChosen(index, true, false); });
+    connect(expense_, &QBarSet::doubleClicked, this, [this](int index) { emit barChosen(index, false, true); });
+    connect(net_, &QLineSeries::doubleClicked, this, [this](const QPointF &point) { lineChosen(point); });
     connect(net_, &QLineSeries::hovered, this, [this](const QPointF &point, bool on) {
         const int index = int(std::lround(point.x()));
         if (on && index >= 0 && index < categories_.size() && index < values_.size())
@@ -152,6 +155,27 @@ void TotalsChart::setTotals(const QString &title, const QStringList &categories,
     QChart *old = chart();
     setChart(c);
     delete old;
+}
+
+void TotalsChart::lineChosen(const QPointF &point)
+{
+    const int index = int(std::lround(point.x()));
+    if (index < 0 || index >= values_.size() || index >= net_->count())
+        return;
+    // The line runs over the bars and takes their clicks: near one of its
+    // points it stands for the net, elsewhere for the bar beneath, if any.
+    constexpr qreal kPointReach = 8; // pixels
+    const QPointF clicked = chart()->mapToPosition(point, net_);
+    const QPointF dot = chart()->mapToPosition(net_->at(index), net_);
+    if (QLineF(clicked, dot).length() <= kPointReach) {
+        emit barChosen(index, true, true);
+        return;
+    }
+    const double across = point.x() - index;
+    const bool income = across < 0;
+    const double value = (income ? income_ : expense_)->at(index);
+    if (std::abs(across) <= 0.25 && point.y() >= std::min(0.0, value) && point.y() <= std::max(0.0, value))
+        emit barChosen(index, income, !income);
 }
 
 QPoint TotalsChart::barCentre(QBarSet *set, int index) const

@@ -41,8 +41,13 @@ signals:
     // "3月 支出：1234.5" while the pointer is on a bar or a point of the
     // line; empty when it leaves.
     void barHovered(const QString &text);
+    // A double-click on bar `index` of income or of expense, or on point
+    // `index` of the line of the net (`kinds` both).
+    void barChosen(int index, bool income, bool expense);
 
 private:
+    void lineChosen(const QPointF &point);
+
     QStringList categories_;
     QList<Totals> values_;
     QBarSet *income_ = nullptr;

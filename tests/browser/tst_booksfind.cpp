@@ -414,9 +414,9 @@ void TstBooksFind::filteredFromElsewhere_data()
     QTest::addColumn<QString>("scope");
     const QStringList both = {"收入", "支出"};
     QTest::newRow("one day, half-open") << "2026-12-12 00:00:00" << "2026-12-13 00:00:00" << 0 << "" << both << "查看数据"
-                                        << QStringList{"1", "2", "4"} << "2026-12-12 至 2026-12-12";
+                                        << QStringList{"1", "2", "4"} << "期间：2026-12-12 至 2026-12-13（不含），状态：收入、支出";
     QTest::newRow("place group, blanks and case") << "2026-12-01 00:00:00" << "2027-01-01 00:00:00" << 1 << QString::fromUtf16(u"\u3000APPLE\t")
-                                                  << both << "查看数据" << QStringList{"9"} << QString::fromUtf16(u"2026-12-01 至 2026-12-31，地点：APPLE");
+                                                  << both << "查看数据" << QStringList{"9"} << QString::fromUtf16(u"期间：2026-12-01 至 2027-01-01（不含），状态：收入、支出，地点：APPLE");
     QTest::newRow("title group") << "" << "" << 2 << " 工资 " << QStringList{} << "全部数据" << QStringList{"8"} << "名称：工资";
     QTest::newRow("debts") << "" << "" << 0 << "" << QStringList{"债务"} << "债务" << QStringList{"7", "11"} << "";
 }

@@ -157,6 +157,10 @@ void TstRanking::texts_data()
     QTest::newRow("new") << changeText(true, 0) << "新";
     QTest::newRow("change that is no number") << changeText(false, inf) << "无法计算";
     QTest::newRow("key") << groupKey(QStringLiteral(" \tJD.com Ä\u3000")) << QStringLiteral("jd.com Ä");
+    // What the browser's group filter trims, no more: a line break or a
+    // no-break space is part of the text.
+    QTest::newRow("key keeps a line break") << groupKey(QStringLiteral("Costa\n")) << QStringLiteral("costa\n");
+    QTest::newRow("key keeps a no-break space") << groupKey(QStringLiteral("\u00a0Costa ")) << QStringLiteral("\u00a0costa");
 }
 
 void TstRanking::texts()
