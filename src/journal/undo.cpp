@@ -1,0 +1,250 @@
+#include "undo.h"
+
+#include "data/connection.h"
+#include "data/statements.h"
+#include "entryvalues.h"
+#include "journalsql.h"
+#include "platform/clock.h"
+#include "settle.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace velmora::journal {
+
+using data::DbError;
+using Result = UndoOutcome::Result;
+
+namespace {
+
+UndoOutcome failed(const DbError &e)
+{
+    return {Result::Failed, QStringLiteral("没有撤销：%1").arg(e.description), {}};
+}
+
+DbError attachedRows(const data::SqliteDb &db, qint64 seq, int side, QList<EntryValues> &out)
+{
+    out.clear();
+    data::SqliteStmt st;
+    if (DbError e = prepare(db, sql::kAttachedRowsOfSide, st, QString()); e.failed())
+        return e;
+    sqlite3_bind_int64(st.get(), 1, seq);
+    sqlite3_bind_int(st.get(), 2, side);
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW)
+        out.append(readEntry(st.get()));
+    return rc == SQLITE_DONE ? DbError::none() : data::describe(rc, db, QString());
+}
+
+DbError runEntry(const data::SqliteDb &db, const char *text, const EntryValues &e)
+{
+    data::SqliteStmt st;
+    if (DbError err = prepare(db, text, st, QString()); err.failed())
+        return err;
+    bindEntry(st.get(), e, 1);
+    const int rc = st.step();
+    return rc == SQLITE_DONE ? DbError::none() : data::describe(rc, db, QString());
+}
+
+struct Newest {
+    qint64 seq = 0;
+    QString kind;
+};
+
+DbError newestDone(const data::SqliteDb &db, Newest &out)
+{
+    out = {};
+    data::SqliteStmt st;
+    if (DbError e = prepare(db, sql::kNewestDone, st, QString()); e.failed())
+        return e;
+    const int rc = st.step();
+    if (rc == SQLITE_ROW) {
+        out.seq = sqlite3_column_int64(st.get(), 0);
+        out.kind = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 1)));
+    }
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? DbError::none() : data::describe(rc, db, QString());
+}
+
+QString named(const EntryValues &e) { return QStringLiteral("「%1」（编号 %2）").arg(e.title()).arg(e.id); }
+
+QString leftAloneText(const EntryValues &e)
+{
+    return QStringLiteral("没有撤销：帐目%1在这次操作之后已被改动或删除，保持原样。").arg(named(e));
+}
+
+// Removes the entries an insert, a restore or an import left, each only
+// while it still holds those values.
+DbError removeAdded(const data::SqliteDb &db, const QList<EntryValues> &after, UndoOutcome &out,
+                    QList<EntryValues> &leftAlone)
+{
+    for (const EntryValues &e : after) {
+        bool holds = false;
+        if (DbError err = ledgerHolds(db, e, holds); err.failed())
+            return err;
+        if (!holds) {
+            leftAlone.append(e);
+            continue;
+        }
+        data::SqliteStmt st;
+        if (DbError err = prepare(db, sql::kLedgerRemove, st, QString()); err.failed())
+            return err;
+        sqlite3_bind_int64(st.get(), 1, e.id);
+        if (const int rc = st.step(); rc != SQLITE_DONE)
+            return data::describe(rc, db, QString());
+        out.touched.append(e.id);
+    }
+    return DbError::none();
+}
+
+DbError takeBack(const data::SqliteDb &db, const Newest &action, UndoOutcome &out)
+{
+    QList<EntryValues> before, after, leftAlone;
+    if (DbError e = attachedRows(db, action.seq, kBefore, before); e.failed())
+        return e;
+    if (DbError e = attachedRows(db, action.seq, kAfter, after); e.failed())
+        return e;
+    out.result = Result::Done;
+    if (action.kind == u"delete") {
+        if (before.isEmpty())
+            return DbError::none();
+        const EntryValues &old = before.first();
+        std::optional<EntryValues> occupant;
+        if (DbError e = entryById(db, old.id, occupant); e.failed())
+            return e;
+        if (DbError e = runEntry(db, occupant ? sql::kLedgerPutBackNewId : sql::kLedgerPutBackWithId, old); e.failed())
+            return e;
+        const qint64 id = sqlite3_last_insert_rowid(db.get());
+        out.message = occupant
+            ? QStringLiteral("已撤销删除：帐目「%1」已恢复。原编号 %2 已被另一条帐目占用，它现在的编号为 %3。")
+                  .arg(old.title()).arg(old.id).arg(id)
+            : QStringLiteral("已撤销删除：帐目「%1」已恢复，编号仍为 %2。").arg(old.title()).arg(old.id);
+        return DbError::none();
+    }
+    if (action.kind == u"update") {
+        if (before.isEmpty() || after.isEmpty()) {
+            out.result = Result::LeftAlone;
+            out.message = before.isEmpty() ? QStringLiteral("没有撤销：这次修改没有留下原来的内容。")
+                                            : leftAloneText(before.first());
+            return DbError::none();
+        }
+        bool holds = false;
+        if (DbError e = ledgerHolds(db, after.first(), holds); e.failed())
+            return e;
+        if (!holds) {
+            out.result = Result::LeftAlone;
+            out.message = leftAloneText(after.first());
+            return DbError::none();
+        }
+        EntryValues old = before.first();
+        old.id = after.first().id;
+        if (DbError e = runEntry(db, sql::kLedgerRestoreValues, old); e.failed())
+            return e;
+        out.touched.append(old.id);
+        out.message = QStringLiteral("已撤销修改：帐目%1已恢复为修改前的内容。").arg(named(old));
+        return DbError::none();
+    }
+    // insert, restore, import: what they added goes again.
+    if (DbError e = removeAdded(db, after, out, leftAlone); e.failed())
+        return e;
+    if (action.kind == u"import") {
+        out.message = QStringLiteral("已撤销这次导入：删除了 %1 条帐目。").arg(out.touched.size());
+        if (!leftAlone.isEmpty()) {
+            QStringList ids;
+            for (qsizetype i = 0; i < leftAlone.size() && i < 20; ++i)
+                ids.append(QString::number(leftAlone[i].id));
+            if (leftAlone.size() > 20)
+                ids.append(QStringLiteral("…"));
+            out.message += QStringLiteral("\r\n另有 %1 条帐目在导入之后已被改动或删除，保持原样（编号 %2）。")
+                               .arg(leftAlone.size())
+                               .arg(ids.join(QStringLiteral("、")));
+        }
+        if (out.touched.isEmpty())
+            out.result = Result::LeftAlone;
+        return DbError::none();
+    }
+    if (after.isEmpty() || !leftAlone.isEmpty()) {
+        out.result = Result::LeftAlone;
+        out.message = after.isEmpty() ? QStringLiteral("没有撤销：找不到这次增加的帐目。") : leftAloneText(after.first());
+        return DbError::none();
+    }
+    out.message = action.kind == u"restore"
+        ? QStringLiteral("已撤销恢复：帐目%1已重新删除。").arg(named(after.first()))
+        : QStringLiteral("已撤销增加：帐目%1已删除。").arg(named(after.first()));
+    return DbError::none();
+}
+
+} // namespace
+
+QString undoImportQuestion(int count)
+{
+    return QStringLiteral("撤销这次导入将删除 %1 条帐目，要继续吗？").arg(count);
+}
+
+UndoOutcome undoNewest(const QString &ledgerPath, const ConfirmImport &confirm)
+{
+    const UndoOutcome nothing{Result::Nothing, QStringLiteral("没有可以撤销的操作。"), {}};
+    const QString journalPath = journalPathFor(ledgerPath);
+    if (!QFile::exists(journalPath))
+        return nothing;
+
+    data::SqliteDb db;
+    if (DbError e = data::openLedgerFile(ledgerPath, db); e.failed())
+        return failed(e);
+    {
+        JournalFile journal;
+        if (DbError e = journal.open(ledgerPath); e.failed())
+            return failed(e);
+        if (DbError e = settlePending(journal, db); e.failed())
+            return failed(e);
+    }
+    {
+        data::SqliteStmt st;
+        if (DbError e = prepare(db, sql::kAttach, st, journalPath); e.failed())
+            return failed(e);
+        bindText(st.get(), 1, journalPath);
+        if (const int rc = st.step(); rc != SQLITE_DONE)
+            return failed(failure(rc, db, journalPath));
+    }
+    Newest action;
+    if (DbError e = newestDone(db, action); e.failed())
+        return failed(e);
+    if (!action.seq)
+        return nothing;
+    if (action.kind == u"import") {
+        QList<EntryValues> after;
+        if (DbError e = attachedRows(db, action.seq, kAfter, after); e.failed())
+            return failed(e);
+        if (confirm && !confirm(int(after.size())))
+            return {Result::Declined, QString(), {}};
+    }
+
+    if (DbError e = exec(db, sql::kBegin, journalPath); e.failed())
+        return failed(e);
+    UndoOutcome out;
+    Newest still;
+    DbError e = newestDone(db, still);
+    if (!e.failed() && still.seq != action.seq)
+        e = {SQLITE_BUSY, QStringLiteral("撤销记录刚被另一个窗口改动，请再试一次。")};
+    if (!e.failed())
+        e = takeBack(db, action, out);
+    if (!e.failed()) {
+        data::SqliteStmt st;
+        e = prepare(db, sql::kAttachedMark, st, journalPath);
+        if (!e.failed()) {
+            sqlite3_bind_int64(st.get(), 1, action.seq);
+            bindText(st.get(), 2, out.result == Result::LeftAlone ? QStringLiteral("skipped") : QStringLiteral("undone"));
+            bindText(st.get(), 3, data::canonicalDateTime(clock().now()));
+            if (const int rc = st.step(); rc != SQLITE_DONE)
+                e = failure(rc, db, journalPath);
+        }
+    }
+    if (!e.failed())
+        e = exec(db, sql::kCommit, journalPath);
+    if (e.failed()) {
+        exec(db, sql::kRollback, journalPath);
+        return failed(e);
+    }
+    return out;
+}
+
+} // namespace velmora::journal
