@@ -1,6 +1,7 @@
 #include "mdiform1.h"
 
 #include "appicon.h"
+#include "editmenu.h"
 #include "backupmenu.h"
 #include "platform/appinfo.h"
 #include "platform/unhandlederror.h"
@@ -80,6 +81,7 @@ void MDIForm1::buildMenus()
     mnuEdit->menuAction()->setObjectName(QStringLiteral("mnuEdit"));
     mnuPwd = mnuEdit->addAction(QStringLiteral("修改密码"));
     mnuPwd->setObjectName(QStringLiteral("mnuPwd"));
+    addEditMenu(this, mnuEdit->menuAction());
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("帮助"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));

@@ -134,7 +134,7 @@ void TstMDIForm1::controlsAndMenus()
     QStringList top;
     for (QAction *a : main_->menuBar()->actions())
         top << name(a) + "=" + a->text();
-    QCOMPARE(top, (QStringList{"mnuFile=文件", "mnuEdit=设置", "mnuHelp=帮助"}));
+    QCOMPARE(top, (QStringList{"mnuFile=文件", "mnuEditMenu=编辑", "mnuEdit=设置", "mnuHelp=帮助"}));
     const auto items = [&](const char *menu) {
         QStringList out;
         for (QAction *a : main_->findChild<QAction *>(menu)->menu()->actions())
@@ -142,6 +142,7 @@ void TstMDIForm1::controlsAndMenus()
         return out;
     };
     QCOMPARE(items("mnuFile"), (QStringList{"mnuImport=导入帐单…", "mnuExport=导出帐目…", "mnuBackup=备份帐本…", "mnuRestore=恢复帐本…", "mnuFileSep|", "mnuExit=退出"}));
+    QCOMPARE(items("mnuEditMenu"), (QStringList{"mnuUndo=撤销", "mnuRecycleBin=回收站…"}));
     QCOMPARE(items("mnuEdit"), (QStringList{"mnuPwd=修改密码"}));
     QCOMPARE(items("mnuHelp"), (QStringList{"mnuHelpSep|", "mnuAbout=关于"}));
     for (QAction *a : main_->findChildren<QAction *>()) {
