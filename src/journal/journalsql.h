@@ -93,10 +93,23 @@ inline constexpr char kAttachedInsertRow[] =
     "INSERT INTO j.ActionRows(action, side, ID, bTitle, bMoney, bDate, bAddress, bLevel)"
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 
-// The bin: deleted and changed entries not taken back, newest first.
+// The bin: deleted and changed entries not taken back or restored (state
+// done, or skipped by an undo that found the row changed), newest first.
 inline constexpr char kBinEntries[] =
     "SELECT a.seq, a.kind, a.at, r.ID, r.bTitle, r.bMoney, r.bDate, r.bAddress, r.bLevel"
     " FROM Actions a JOIN ActionRows r ON r.action=a.seq AND r.side=0"
-    " WHERE a.state='done' AND a.kind IN ('delete','update') ORDER BY a.seq DESC, r.rowid";
+    " WHERE a.state IN ('done','skipped') AND a.kind IN ('delete','update') ORDER BY a.seq DESC, r.rowid";
+inline constexpr char kAttachedBinKind[] =
+    "SELECT kind FROM j.Actions WHERE seq=?1 AND state IN ('done','skipped') AND kind IN ('delete','update')";
+// A restore keeps the numbers of the actions it took out of the bin.
+inline constexpr char kAttachedSetSource[] = "UPDATE j.Actions SET source=?2 WHERE seq=?1";
+inline constexpr char kAttachedSource[] = "SELECT source FROM j.Actions WHERE seq=?1";
+inline constexpr char kAttachedSetState[] = "UPDATE j.Actions SET state=?2 WHERE seq=?1";
+// 彻底删除 and 清空回收站: the records go, and with them the way back.
+inline constexpr char kForgetRows[] = "DELETE FROM ActionRows WHERE action=?1"
+                                      " AND action IN (SELECT seq FROM Actions WHERE kind IN ('delete','update'))";
+inline constexpr char kForgetAction[] = "DELETE FROM Actions WHERE seq=?1 AND kind IN ('delete','update')";
+inline constexpr char kBinSeqs[] =
+    "SELECT seq FROM Actions WHERE state IN ('done','skipped') AND kind IN ('delete','update')";
 
 } // namespace velmora::journal::sql

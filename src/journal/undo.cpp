@@ -1,5 +1,6 @@
 #include "undo.h"
 
+#include "attached.h"
 #include "data/connection.h"
 #include "data/statements.h"
 #include "entryvalues.h"
@@ -20,30 +21,6 @@ namespace {
 UndoOutcome failed(const DbError &e)
 {
     return {Result::Failed, QStringLiteral("没有撤销：%1").arg(e.description), {}};
-}
-
-DbError attachedRows(const data::SqliteDb &db, qint64 seq, int side, QList<EntryValues> &out)
-{
-    out.clear();
-    data::SqliteStmt st;
-    if (DbError e = prepare(db, sql::kAttachedRowsOfSide, st, QString()); e.failed())
-        return e;
-    sqlite3_bind_int64(st.get(), 1, seq);
-    sqlite3_bind_int(st.get(), 2, side);
-    int rc;
-    while ((rc = st.step()) == SQLITE_ROW)
-        out.append(readEntry(st.get()));
-    return rc == SQLITE_DONE ? DbError::none() : data::describe(rc, db, QString());
-}
-
-DbError runEntry(const data::SqliteDb &db, const char *text, const EntryValues &e)
-{
-    data::SqliteStmt st;
-    if (DbError err = prepare(db, text, st, QString()); err.failed())
-        return err;
-    bindEntry(st.get(), e, 1);
-    const int rc = st.step();
-    return rc == SQLITE_DONE ? DbError::none() : data::describe(rc, db, QString());
 }
 
 struct Newest {
@@ -96,6 +73,55 @@ DbError removeAdded(const data::SqliteDb &db, const QList<EntryValues> &after, U
     return DbError::none();
 }
 
+// A restore from the bin: entries it put back go again, entries whose
+// old values it brought back get the values of the change again, and the
+// actions it took out of the bin return there.
+DbError takeBackRestore(const data::SqliteDb &db, qint64 seq, const QList<EntryValues> &before,
+                        const QList<EntryValues> &after, UndoOutcome &out)
+{
+    QStringList left;
+    for (const EntryValues &a : after) {
+        bool holds = false;
+        if (DbError e = ledgerHolds(db, a, holds); e.failed())
+            return e;
+        if (!holds) {
+            left.append(leftAloneText(a));
+            continue;
+        }
+        const EntryValues *changed = nullptr;
+        for (const EntryValues &b : before)
+            if (b.id == a.id)
+                changed = &b;
+        if (DbError e = changed ? runEntry(db, sql::kLedgerRestoreValues, *changed) : runSeq(db, sql::kLedgerRemove, a.id);
+            e.failed())
+            return e;
+        out.touched.append(a.id);
+    }
+    QString source;
+    {
+        data::SqliteStmt st;
+        if (DbError e = prepare(db, sql::kAttachedSource, st, QString()); e.failed())
+            return e;
+        sqlite3_bind_int64(st.get(), 1, seq);
+        if (st.step() == SQLITE_ROW)
+            source = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
+    }
+    for (const QString &n : source.split(u',', Qt::SkipEmptyParts)) {
+        data::SqliteStmt st;
+        if (DbError e = prepare(db, sql::kAttachedSetState, st, QString()); e.failed())
+            return e;
+        sqlite3_bind_int64(st.get(), 1, n.toLongLong());
+        bindText(st.get(), 2, QStringLiteral("done"));
+        if (const int rc = st.step(); rc != SQLITE_DONE)
+            return data::describe(rc, db, QString());
+    }
+    out.result = out.touched.isEmpty() ? Result::LeftAlone : Result::Done;
+    out.message = QStringLiteral("已撤销从回收站的恢复：%1 条帐目回到了回收站。").arg(out.touched.size());
+    if (!left.isEmpty())
+        out.message += QStringLiteral("\r\n") + left.join(QStringLiteral("\r\n"));
+    return DbError::none();
+}
+
 DbError takeBack(const data::SqliteDb &db, const Newest &action, UndoOutcome &out)
 {
     QList<EntryValues> before, after, leftAlone;
@@ -143,7 +169,9 @@ DbError takeBack(const data::SqliteDb &db, const Newest &action, UndoOutcome &ou
         out.message = QStringLiteral("已撤销修改：帐目%1已恢复为修改前的内容。").arg(named(old));
         return DbError::none();
     }
-    // insert, restore, import: what they added goes again.
+    if (action.kind == u"restore")
+        return takeBackRestore(db, action.seq, before, after, out);
+    // insert, import: what they added goes again.
     if (DbError e = removeAdded(db, after, out, leftAlone); e.failed())
         return e;
     if (action.kind == u"import") {
@@ -167,9 +195,7 @@ DbError takeBack(const data::SqliteDb &db, const Newest &action, UndoOutcome &ou
         out.message = after.isEmpty() ? QStringLiteral("没有撤销：找不到这次增加的帐目。") : leftAloneText(after.first());
         return DbError::none();
     }
-    out.message = action.kind == u"restore"
-        ? QStringLiteral("已撤销恢复：帐目%1已重新删除。").arg(named(after.first()))
-        : QStringLiteral("已撤销增加：帐目%1已删除。").arg(named(after.first()));
+    out.message = QStringLiteral("已撤销增加：帐目%1已删除。").arg(named(after.first()));
     return DbError::none();
 }
 
@@ -184,27 +210,12 @@ UndoOutcome undoNewest(const QString &ledgerPath, const ConfirmImport &confirm)
 {
     const UndoOutcome nothing{Result::Nothing, QStringLiteral("没有可以撤销的操作。"), {}};
     const QString journalPath = journalPathFor(ledgerPath);
-    if (!QFile::exists(journalPath))
-        return nothing;
-
     data::SqliteDb db;
-    if (DbError e = data::openLedgerFile(ledgerPath, db); e.failed())
+    bool exists = false;
+    if (DbError e = openAttached(ledgerPath, db, exists); e.failed())
         return failed(e);
-    {
-        JournalFile journal;
-        if (DbError e = journal.open(ledgerPath); e.failed())
-            return failed(e);
-        if (DbError e = settlePending(journal, db); e.failed())
-            return failed(e);
-    }
-    {
-        data::SqliteStmt st;
-        if (DbError e = prepare(db, sql::kAttach, st, journalPath); e.failed())
-            return failed(e);
-        bindText(st.get(), 1, journalPath);
-        if (const int rc = st.step(); rc != SQLITE_DONE)
-            return failed(failure(rc, db, journalPath));
-    }
+    if (!exists)
+        return nothing;
     Newest action;
     if (DbError e = newestDone(db, action); e.failed())
         return failed(e);
