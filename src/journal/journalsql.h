@@ -83,6 +83,7 @@ inline constexpr char kLedgerRestoreValues[] =
 inline constexpr char kAttach[] = "ATTACH DATABASE ?1 AS j";
 inline constexpr char kNewestDone[] =
     "SELECT seq, kind FROM j.Actions WHERE state='done' ORDER BY seq DESC LIMIT 1";
+inline constexpr char kDoneAction[] = "SELECT seq, kind FROM j.Actions WHERE state='done' AND seq=?1";
 inline constexpr char kActionState[] = "SELECT state FROM j.Actions WHERE seq=?1";
 inline constexpr char kAttachedRowsOfSide[] =
     "SELECT ID, bTitle, bMoney, bDate, bAddress, bLevel FROM j.ActionRows WHERE action=?1 AND side=?2 ORDER BY rowid";
@@ -92,6 +93,33 @@ inline constexpr char kAttachedInsertAction[] =
 inline constexpr char kAttachedInsertRow[] =
     "INSERT INTO j.ActionRows(action, side, ID, bTitle, bMoney, bDate, bAddress, bLevel)"
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+
+// An import, recorded inside its own transaction on the ledger: the action,
+// then the entries it added, which are the newest `added` of the ledger
+// while the import holds the write lock.
+inline constexpr char kAttachedInsertImport[] =
+    "INSERT INTO j.Actions(kind, state, at, source, format) VALUES ('import', 'done', ?1, ?2, ?3)";
+inline constexpr char kAttachedImportRows[] =
+    "INSERT INTO j.ActionRows(action, side, ID, bTitle, bMoney, bDate, bAddress, bLevel)"
+    " SELECT ?1, 1, ID, bTitle, bMoney, bDate, bAddress, bLevel FROM main.BK_Books ORDER BY ID DESC LIMIT ?2";
+inline constexpr char kAttachedAddedCount[] = "SELECT count(*) FROM j.ActionRows WHERE action=?1 AND side=1";
+inline constexpr char kAttachedAddedIds[] = "SELECT ID FROM j.ActionRows WHERE action=?1 AND side=1";
+// Undoing an import: the entries changed or gone since are named; the rest
+// go in one statement.
+inline constexpr char kAttachedAddedChanged[] =
+    "SELECT r.ID, r.bTitle, r.bMoney, r.bDate, r.bAddress, r.bLevel FROM j.ActionRows r"
+    " WHERE r.action=?1 AND r.side=1 AND NOT EXISTS (SELECT 1 FROM main.BK_Books b WHERE b.ID=r.ID"
+    " AND b.bTitle IS r.bTitle AND b.bMoney IS r.bMoney AND b.bDate IS r.bDate AND b.bAddress IS r.bAddress"
+    " AND b.bLevel IS r.bLevel) ORDER BY r.ID";
+inline constexpr char kAttachedRemoveAdded[] =
+    "DELETE FROM main.BK_Books WHERE ID IN (SELECT r.ID FROM j.ActionRows r"
+    " WHERE r.action=?1 AND r.side=1 AND EXISTS (SELECT 1 FROM main.BK_Books b WHERE b.ID=r.ID"
+    " AND b.bTitle IS r.bTitle AND b.bMoney IS r.bMoney AND b.bDate IS r.bDate AND b.bAddress IS r.bAddress"
+    " AND b.bLevel IS r.bLevel))";
+// The imports, newest first, for the list of imports.
+inline constexpr char kImports[] =
+    "SELECT a.seq, a.at, a.source, a.format, a.state, (SELECT count(*) FROM ActionRows r WHERE r.action=a.seq AND r.side=1)"
+    " FROM Actions a WHERE a.kind='import' ORDER BY a.seq DESC";
 
 // The bin: deleted and changed entries not taken back or restored (state
 // done, or skipped by an undo that found the row changed), newest first.

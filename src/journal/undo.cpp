@@ -122,8 +122,55 @@ DbError takeBackRestore(const data::SqliteDb &db, qint64 seq, const QList<EntryV
     return DbError::none();
 }
 
+// An import: the entries changed or gone since are named, the others go in
+// one statement.
+DbError takeBackImport(const data::SqliteDb &db, qint64 seq, UndoOutcome &out)
+{
+    QList<EntryValues> leftAlone;
+    {
+        data::SqliteStmt st;
+        if (DbError e = prepare(db, sql::kAttachedAddedChanged, st, QString()); e.failed())
+            return e;
+        sqlite3_bind_int64(st.get(), 1, seq);
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW)
+            leftAlone.append(readEntry(st.get()));
+        if (rc != SQLITE_DONE)
+            return data::describe(rc, db, QString());
+    }
+    {
+        data::SqliteStmt st;
+        if (DbError e = prepare(db, sql::kAttachedAddedIds, st, QString()); e.failed())
+            return e;
+        sqlite3_bind_int64(st.get(), 1, seq);
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW)
+            out.touched.append(sqlite3_column_int64(st.get(), 0));
+        if (rc != SQLITE_DONE)
+            return data::describe(rc, db, QString());
+    }
+    if (DbError e = runSeq(db, sql::kAttachedRemoveAdded, seq); e.failed())
+        return e;
+    const int removed = sqlite3_changes(db.get());
+    out.result = removed > 0 || leftAlone.isEmpty() ? Result::Done : Result::LeftAlone;
+    out.message = QStringLiteral("已撤销这次导入：删除了 %1 条帐目。").arg(removed);
+    if (!leftAlone.isEmpty()) {
+        QStringList ids;
+        for (qsizetype i = 0; i < leftAlone.size() && i < 20; ++i)
+            ids.append(QString::number(leftAlone[i].id));
+        if (leftAlone.size() > 20)
+            ids.append(QStringLiteral("…"));
+        out.message += QStringLiteral("\r\n另有 %1 条帐目在导入之后已被改动或删除，保持原样（编号 %2）。")
+                           .arg(leftAlone.size())
+                           .arg(ids.join(QStringLiteral("、")));
+    }
+    return DbError::none();
+}
+
 DbError takeBack(const data::SqliteDb &db, const Newest &action, UndoOutcome &out)
 {
+    if (action.kind == u"import")
+        return takeBackImport(db, action.seq, out);
     QList<EntryValues> before, after, leftAlone;
     if (DbError e = attachedRows(db, action.seq, kBefore, before); e.failed())
         return e;
@@ -171,25 +218,9 @@ DbError takeBack(const data::SqliteDb &db, const Newest &action, UndoOutcome &ou
     }
     if (action.kind == u"restore")
         return takeBackRestore(db, action.seq, before, after, out);
-    // insert, import: what they added goes again.
+    // insert: what it added goes again.
     if (DbError e = removeAdded(db, after, out, leftAlone); e.failed())
         return e;
-    if (action.kind == u"import") {
-        out.message = QStringLiteral("已撤销这次导入：删除了 %1 条帐目。").arg(out.touched.size());
-        if (!leftAlone.isEmpty()) {
-            QStringList ids;
-            for (qsizetype i = 0; i < leftAlone.size() && i < 20; ++i)
-                ids.append(QString::number(leftAlone[i].id));
-            if (leftAlone.size() > 20)
-                ids.append(QStringLiteral("…"));
-            out.message += QStringLiteral("\r\n另有 %1 条帐目在导入之后已被改动或删除，保持原样（编号 %2）。")
-                               .arg(leftAlone.size())
-                               .arg(ids.join(QStringLiteral("、")));
-        }
-        if (out.touched.isEmpty())
-            out.result = Result::LeftAlone;
-        return DbError::none();
-    }
     if (after.isEmpty() || !leftAlone.isEmpty()) {
         out.result = Result::LeftAlone;
         out.message = after.isEmpty() ? QStringLiteral("没有撤销：找不到这次增加的帐目。") : leftAloneText(after.first());
@@ -206,7 +237,10 @@ QString undoImportQuestion(int count)
     return QStringLiteral("撤销这次导入将删除 %1 条帐目，要继续吗？").arg(count);
 }
 
-UndoOutcome undoNewest(const QString &ledgerPath, const ConfirmImport &confirm)
+namespace {
+
+// Takes back the action `seq` (the newest when 0), if it is done.
+UndoOutcome undoAction(const QString &ledgerPath, qint64 seq, const ConfirmImport &confirm)
 {
     const UndoOutcome nothing{Result::Nothing, QStringLiteral("没有可以撤销的操作。"), {}};
     const QString journalPath = journalPathFor(ledgerPath);
@@ -216,46 +250,75 @@ UndoOutcome undoNewest(const QString &ledgerPath, const ConfirmImport &confirm)
         return failed(e);
     if (!exists)
         return nothing;
+    const auto find = [&](Newest &out) -> DbError {
+        if (!seq)
+            return newestDone(db, out);
+        out = {};
+        data::SqliteStmt st;
+        if (DbError e = prepare(db, sql::kDoneAction, st, QString()); e.failed())
+            return e;
+        sqlite3_bind_int64(st.get(), 1, seq);
+        const int rc = st.step();
+        if (rc == SQLITE_ROW)
+            out = {sqlite3_column_int64(st.get(), 0),
+                   QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 1)))};
+        return rc == SQLITE_ROW || rc == SQLITE_DONE ? DbError::none() : data::describe(rc, db, QString());
+    };
     Newest action;
-    if (DbError e = newestDone(db, action); e.failed())
+    if (DbError e = find(action); e.failed())
         return failed(e);
     if (!action.seq)
         return nothing;
-    if (action.kind == u"import") {
-        QList<EntryValues> after;
-        if (DbError e = attachedRows(db, action.seq, kAfter, after); e.failed())
-            return failed(e);
-        if (confirm && !confirm(int(after.size())))
+    if (action.kind == u"import" && confirm) {
+        int count = 0;
+        {
+            // Finished before the question, so no lock is held while it waits.
+            data::SqliteStmt st;
+            if (DbError e = prepare(db, sql::kAttachedAddedCount, st, QString()); e.failed())
+                return failed(e);
+            sqlite3_bind_int64(st.get(), 1, action.seq);
+            if (st.step() == SQLITE_ROW)
+                count = sqlite3_column_int(st.get(), 0);
+        }
+        if (!confirm(count))
             return {Result::Declined, QString(), {}};
     }
 
-    if (DbError e = exec(db, sql::kBegin, journalPath); e.failed())
-        return failed(e);
     UndoOutcome out;
-    Newest still;
-    DbError e = newestDone(db, still);
-    if (!e.failed() && still.seq != action.seq)
-        e = {SQLITE_BUSY, QStringLiteral("撤销记录刚被另一个窗口改动，请再试一次。")};
-    if (!e.failed())
-        e = takeBack(db, action, out);
-    if (!e.failed()) {
+    const DbError e = bothOrNeither(db, [&]() -> DbError {
+        // Found again under the write lock: another window may have taken
+        // it back meanwhile.
+        Newest still;
+        if (DbError err = find(still); err.failed())
+            return err;
+        if (still.seq != action.seq)
+            return {SQLITE_BUSY, QStringLiteral("撤销记录刚被另一个窗口改动，请再试一次。")};
+        if (DbError err = takeBack(db, action, out); err.failed())
+            return err;
         data::SqliteStmt st;
-        e = prepare(db, sql::kAttachedMark, st, journalPath);
-        if (!e.failed()) {
-            sqlite3_bind_int64(st.get(), 1, action.seq);
-            bindText(st.get(), 2, out.result == Result::LeftAlone ? QStringLiteral("skipped") : QStringLiteral("undone"));
-            bindText(st.get(), 3, data::canonicalDateTime(clock().now()));
-            if (const int rc = st.step(); rc != SQLITE_DONE)
-                e = failure(rc, db, journalPath);
-        }
-    }
-    if (!e.failed())
-        e = exec(db, sql::kCommit, journalPath);
-    if (e.failed()) {
-        exec(db, sql::kRollback, journalPath);
+        if (DbError err = prepare(db, sql::kAttachedMark, st, journalPath); err.failed())
+            return err;
+        sqlite3_bind_int64(st.get(), 1, action.seq);
+        bindText(st.get(), 2, out.result == Result::LeftAlone ? QStringLiteral("skipped") : QStringLiteral("undone"));
+        bindText(st.get(), 3, data::canonicalDateTime(clock().now()));
+        const int rc = st.step();
+        return rc == SQLITE_DONE ? DbError::none() : failure(rc, db, journalPath);
+    });
+    if (e.failed())
         return failed(e);
-    }
     return out;
+}
+
+} // namespace
+
+UndoOutcome undoNewest(const QString &ledgerPath, const ConfirmImport &confirm)
+{
+    return undoAction(ledgerPath, 0, confirm);
+}
+
+UndoOutcome undoImport(const QString &ledgerPath, qint64 seq, const ConfirmImport &confirm)
+{
+    return undoAction(ledgerPath, seq, confirm);
 }
 
 } // namespace velmora::journal

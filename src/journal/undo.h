@@ -34,6 +34,9 @@ using ConfirmImport = std::function<bool(int count)>;
 
 UndoOutcome undoNewest(const QString &ledgerPath = currentLedgerPath(), const ConfirmImport &confirm = {});
 
+// Takes back the import `seq` (from the list of imports), newest or not.
+UndoOutcome undoImport(const QString &ledgerPath, qint64 seq, const ConfirmImport &confirm);
+
 // The question asked before an import is taken back.
 QString undoImportQuestion(int count);
 

@@ -26,9 +26,9 @@ struct ImportOutcome {
 
 // Writes the plan's entries, and the offered rows the user ticked
 // (`chosen`, their entries); the counts include the plan's duplicates and
-// skipped rows.
+// skipped rows. `recorder` keeps a record of the import (committer.h).
 ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPath, const Progress &progress = {},
-                        const QList<BillRow> &chosen = {});
+                        const QList<BillRow> &chosen = {}, const CommitRecorder &recorder = {});
 
 // "导入完成：新增 N 条，重复 M 条，跳过 K 条。"
 QString outcomeText(const ImportOutcome &outcome);
