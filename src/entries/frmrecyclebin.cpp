@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -48,14 +49,39 @@ FrmRecycleBin::FrmRecycleBin(QWidget *parent) : QWidget(parent)
     forget_ = button(this, "cmdForget", QStringLiteral("彻底删除"));
     empty_ = button(this, "cmdEmpty", QStringLiteral("清空回收站"));
 
+    auto *binPage = new QWidget;
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(restore_);
     buttons->addWidget(forget_);
     buttons->addStretch();
     buttons->addWidget(empty_);
+    auto *binLayout = new QVBoxLayout(binPage);
+    binLayout->addWidget(list_);
+    binLayout->addLayout(buttons);
+
+    imports_ = new QTreeWidget(this);
+    imports_->setObjectName(QStringLiteral("importList"));
+    imports_->setAccessibleName(QStringLiteral("导入记录"));
+    imports_->setRootIsDecorated(false);
+    imports_->setHeaderLabels({QStringLiteral("时间"), QStringLiteral("文件"), QStringLiteral("格式"),
+                               QStringLiteral("帐目数"), QStringLiteral("状态")});
+    undoImport_ = button(this, "cmdUndoImport", QStringLiteral("撤销这次导入"));
+    auto *importPage = new QWidget;
+    auto *importButtons = new QHBoxLayout;
+    importButtons->addWidget(undoImport_);
+    importButtons->addStretch();
+    auto *importLayout = new QVBoxLayout(importPage);
+    importLayout->addWidget(imports_);
+    importLayout->addLayout(importButtons);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("tabs"));
+    tabs_->setAccessibleName(QStringLiteral("回收站"));
+    tabs_->addTab(binPage, QStringLiteral("回收站"));
+    tabs_->addTab(importPage, QStringLiteral("导入记录"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(list_);
-    layout->addLayout(buttons);
+    layout->addWidget(tabs_);
+    connect(undoImport_, &QPushButton::clicked, this, [this] { undoSelectedImport(); });
 
     connect(restore_, &QPushButton::clicked, this, [this] { restoreSelected(); });
     connect(forget_, &QPushButton::clicked, this, [this] { forgetSelected(); });
@@ -79,6 +105,44 @@ void FrmRecycleBin::reload()
     }
     for (int c = 0; c < list_->columnCount(); ++c)
         list_->resizeColumnToContents(c);
+
+    imports_->clear();
+    QList<journal::ImportItem> imports;
+    if (const auto e = journal::importItems(journal::currentLedgerPath(), imports); e.failed())
+        return;
+    for (const journal::ImportItem &item : imports) {
+        auto *row = new QTreeWidgetItem(imports_, {item.at, item.file, item.format, QString::number(item.entries),
+                                                   item.undone ? QStringLiteral("已撤销") : QString()});
+        row->setData(0, Qt::UserRole, item.seq);
+        row->setData(0, Qt::UserRole + 1, item.undone);
+    }
+    for (int c = 0; c < imports_->columnCount(); ++c)
+        imports_->resizeColumnToContents(c);
+}
+
+void FrmRecycleBin::ledgerChanged(const QList<qint64> &touched)
+{
+    if (auto *editor = qobject_cast<FrmSet *>(forms().find(formName(kFrmSet))))
+        editor->entriesTakenBack(touched);
+    forms().unload(formName(kFrmBooks));
+    forms().unload(formName(kFrmStats));
+}
+
+void FrmRecycleBin::undoSelectedImport()
+{
+    QTreeWidgetItem *item = imports_->currentItem();
+    if (!item || !item->isSelected() || item->data(0, Qt::UserRole + 1).toBool()) {
+        msgBox(QStringLiteral("请先选中一次还没有撤销的导入。"), title(), MsgIcon::None);
+        return;
+    }
+    const auto out = journal::undoImport(journal::currentLedgerPath(), item->data(0, Qt::UserRole).toLongLong(),
+                                         [this](int count) { return confirmed(journal::undoImportQuestion(count), this); });
+    if (out.result == journal::UndoOutcome::Result::Declined)
+        return;
+    msgBox(out.message, title(), MsgIcon::None);
+    if (out.result == journal::UndoOutcome::Result::Done)
+        ledgerChanged(out.touched);
+    reload();
 }
 
 QList<qint64> FrmRecycleBin::selectedSeqs() const
@@ -99,12 +163,8 @@ void FrmRecycleBin::restoreSelected()
     }
     const auto out = journal::restoreFromBin(journal::currentLedgerPath(), seqs);
     msgBox(out.message, title(), MsgIcon::None);
-    if (out.result == journal::UndoOutcome::Result::Done) {
-        if (auto *editor = qobject_cast<FrmSet *>(forms().find(formName(kFrmSet))))
-            editor->entriesTakenBack(out.touched);
-        forms().unload(formName(kFrmBooks));
-        forms().unload(formName(kFrmStats));
-    }
+    if (out.result == journal::UndoOutcome::Result::Done)
+        ledgerChanged(out.touched);
     reload();
 }
 

@@ -148,6 +148,24 @@ DbError binItems(const QString &ledgerPath, QList<BinItem> &out)
     return rc == SQLITE_DONE ? DbError::none() : journalFailure(rc, j);
 }
 
+DbError importItems(const QString &ledgerPath, QList<ImportItem> &out)
+{
+    out.clear();
+    if (!QFile::exists(journalPathFor(ledgerPath)))
+        return DbError::none();
+    JournalFile j;
+    if (DbError e = j.open(ledgerPath); e.failed())
+        return e;
+    data::SqliteStmt st;
+    if (DbError e = prepare(j.db(), sql::kImports, st, j.path()); e.failed())
+        return e;
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW)
+        out.append({sqlite3_column_int64(st.get(), 0), utf8(st.get(), 1), utf8(st.get(), 2), utf8(st.get(), 3),
+                    sqlite3_column_int(st.get(), 5), utf8(st.get(), 4) != u"done"});
+    return rc == SQLITE_DONE ? DbError::none() : journalFailure(rc, j);
+}
+
 UndoOutcome restoreFromBin(const QString &ledgerPath, const QList<qint64> &seqs)
 {
     data::SqliteDb db;

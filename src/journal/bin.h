@@ -21,6 +21,18 @@ struct BinItem {
 
 data::DbError binItems(const QString &ledgerPath, QList<BinItem> &out);
 
+struct ImportItem {
+    qint64 seq = 0;
+    QString at;     // when, "yyyy-MM-dd HH:mm:ss"
+    QString file;   // the bill's path
+    QString format; // its format, as the import window named it
+    int entries = 0;
+    bool undone = false; // taken back (or set aside) already
+};
+
+// Every import of the ledger, newest first.
+data::DbError importItems(const QString &ledgerPath, QList<ImportItem> &out);
+
 // Puts the entries of the actions `seqs` back: a deleted entry under its old
 // number when free, else a new one; a changed entry gets its old values
 // while it still holds the values of the change.

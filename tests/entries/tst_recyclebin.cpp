@@ -8,6 +8,7 @@
 #include "platform/widgets/confirmation.h"
 #include "platform/widgets/forms.h"
 
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -98,9 +99,15 @@ void TstRecycleBin::listsDeletedAndChangedNewestFirst()
                                    "工资|8000|" + kWhen + "|公司|收入|" + kAt + "|修改"}));
     // One instance, like the other windows.
     QCOMPARE(forms().showAndFocus(formName(kFrmRecycleBin)), bin_);
-    for (QWidget *w : bin_->findChildren<QWidget *>())
-        if (w->focusPolicy() != Qt::NoFocus && w->isVisibleTo(bin_) && w->parentWidget() == bin_)
-            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+    // Every list and button has an accessible name, on both tabs.
+    QList<QWidget *> named;
+    for (QTreeWidget *w : bin_->findChildren<QTreeWidget *>())
+        named << w;
+    for (QPushButton *w : bin_->findChildren<QPushButton *>())
+        named << w;
+    QCOMPARE(named.size(), 6);
+    for (QWidget *w : named)
+        QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
 }
 
 void TstRecycleBin::restoreThenUndo()

@@ -5,6 +5,7 @@
 #include "testsupport.h"
 #include "transferfixture.h"
 
+#include "entries/frmrecyclebin.h"
 #include "journal/journalfile.h"
 #include "platform/appinfo.h"
 #include "platform/widgets/confirmation.h"
@@ -29,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +107,7 @@ private slots:
     void exportNamesRepairedEntries();
     void importThenUndo();
     void importRefusedWithoutItsRecord();
+    void importUndoneFromItsRecord();
 
 private:
     void clickMenu(QAction *item);
@@ -481,6 +484,35 @@ void TstFrmImport::importRefusedWithoutItsRecord()
     QTRY_COMPARE(boxes_->boxes.size(), 1);
     QVERIFY2(boxes_->boxes.at(0).text.startsWith("没有导入：无法把这次导入写入撤销记录"), qPrintable(boxes_->boxes.at(0).text));
     QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("0"));
+}
+
+void TstFrmImport::importUndoneFromItsRecord()
+{
+    forms().registerForm(formName(kFrmRecycleBin), Forms::Kind::MdiChild, [] { return new FrmRecycleBin; });
+    FrmImport *f = openBill(fixturePath("wechat.csv"));
+    QTest::mouseClick(f->cmdImport, Qt::LeftButton);
+    QTRY_COMPARE(boxes_->boxes.size(), 1);
+    flushDeletes();
+
+    main_->findChild<QAction *>("mnuRecycleBin")->trigger();
+    QWidget *bin = forms().find(formName(kFrmRecycleBin));
+    QVERIFY(bin);
+    auto *imports = bin->findChild<QTreeWidget *>("importList");
+    QCOMPARE(imports->topLevelItemCount(), 1);
+    QTreeWidgetItem *row = imports->topLevelItem(0);
+    QCOMPARE(row->text(1), fixturePath("wechat.csv"));
+    QCOMPARE(row->text(3), QString("6"));
+    QCOMPARE(row->text(4), QString());
+
+    AnsweringConfirmations answers;
+    answers.answer = true;
+    imports->setCurrentItem(row);
+    QTest::mouseClick(bin->findChild<QPushButton *>("cmdUndoImport"), Qt::LeftButton);
+    QCOMPARE(answers.asked, QStringList{"撤销这次导入将删除 6 条帐目，要继续吗？"});
+    QCOMPARE(boxes_->boxes.size(), 2);
+    QCOMPARE(boxes_->boxes.at(1).text, QStringLiteral("已撤销这次导入：删除了 6 条帐目。"));
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("0"));
+    QCOMPARE(imports->topLevelItem(0)->text(4), QString("已撤销"));
 }
 
 QTEST_MAIN(TstFrmImport)
