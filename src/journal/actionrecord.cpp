@@ -120,7 +120,8 @@ void ActionRecord::finish(bool statementSucceeded)
         return;
     }
     std::optional<EntryValues> after;
-    {
+    if (kind_ != u"delete") {
+        // What the statement left, read back on a connection of its own.
         data::SqliteDb ledger;
         if (data::openLedgerFile(ledgerPath_, ledger, SQLITE_OPEN_READONLY).failed())
             return; // stays pending; settled next time

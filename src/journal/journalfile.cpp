@@ -61,6 +61,24 @@ DbError JournalFile::open(const QString &ledgerPath)
     sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     if (DbError e = exec(db_, sql::kJournalPragmas, path_); e.failed())
         return e;
+    // A journal already made only has its owner checked: no write lock,
+    // no sync.
+    {
+        data::SqliteStmt st;
+        if (st.prepare(db_.get(), QByteArray(sql::kReadLedgerKey)) == SQLITE_OK) {
+            const int step = st.step();
+            if (step == SQLITE_ROW) {
+                const QString stored = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
+                if (stored == ledgerPath_)
+                    return DbError::none();
+                return {SQLITE_MISMATCH, QStringLiteral("撤销记录文件 %1 属于另一个帐本（%2）。").arg(path_, stored)};
+            }
+            if (step != SQLITE_DONE)
+                return journalFailure(step, *this);
+        } else if (const int rc = sqlite3_errcode(db_.get()); (rc & 0xff) != SQLITE_ERROR) {
+            return journalFailure(rc, *this); // damaged, locked: not merely new
+        }
+    }
     if (DbError e = exec(db_, sql::kBegin, path_); e.failed())
         return e;
     DbError e = exec(db_, sql::kCreateSchema, path_);
