@@ -17,8 +17,10 @@ using data::DbError;
 
 QString currentLedgerPath()
 {
-    const QString name = data::connectionValue(QString::fromUtf16(data::sql::kConnectionString), QStringLiteral("Data Source"));
-    return QFileInfo(name).absoluteFilePath();
+    // As the connection string names it, so that a failure to open it reads
+    // as the statement's own would; the journal is found by its canonical
+    // path all the same.
+    return data::connectionValue(QString::fromUtf16(data::sql::kConnectionString), QStringLiteral("Data Source"));
 }
 
 QString journalsDirectory() { return QDir(userDataDirectory()).filePath(QStringLiteral("journals")); }

@@ -13,8 +13,8 @@ namespace velmora::journal {
 // How long a journal waits for another copy of the program that holds it.
 inline constexpr int kJournalBusyTimeoutMs = 2000;
 
-// The ledger the program works on (the connection string's file), as an
-// absolute path.
+// The ledger the program works on: the connection string's file, named as
+// it names it (in the working directory).
 QString currentLedgerPath();
 
 // $XDG_DATA_HOME/velmora-books/journals: every ledger's journal.

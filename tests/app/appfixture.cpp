@@ -4,12 +4,14 @@
 #include "platform/widgets/flexgrid.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 
 namespace velmora::test {
 
 AppFixture::AppFixture()
 {
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     dir.createLedger(QStringLiteral("admin"), QStringLiteral("123"));
     setUpApplication();
     forms().reset();
@@ -21,6 +23,7 @@ AppFixture::~AppFixture()
 {
     forms().reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qunsetenv("XDG_DATA_HOME");
 }
 
 void AppFixture::signIn(const QString &user, const QString &password)

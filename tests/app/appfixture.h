@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace velmora {
 class FlexGrid;
@@ -19,6 +20,9 @@ public:
     AppFixture();
     ~AppFixture();
 
+    // The per-user folder ($XDG_DATA_HOME) while the fixture lives: the undo
+    // journal goes here, never into the user's home.
+    QTemporaryDir dataHome;
     TempWorkDir dir;
     RecordingBoxes boxes;
     FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(12, 30, 0))};
