@@ -11,7 +11,10 @@ namespace velmora::test {
 
 AppFixture::AppFixture()
 {
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    // A test that made a per-user folder of its own keeps it.
+    ownDataHome_ = !qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    if (ownDataHome_)
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     dir.createLedger(QStringLiteral("admin"), QStringLiteral("123"));
     setUpApplication();
     forms().reset();
@@ -23,7 +26,8 @@ AppFixture::~AppFixture()
 {
     forms().reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    qunsetenv("XDG_DATA_HOME");
+    if (ownDataHome_)
+        qunsetenv("XDG_DATA_HOME");
 }
 
 void AppFixture::signIn(const QString &user, const QString &password)

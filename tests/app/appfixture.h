@@ -20,8 +20,9 @@ public:
     AppFixture();
     ~AppFixture();
 
-    // The per-user folder ($XDG_DATA_HOME) while the fixture lives: the undo
-    // journal goes here, never into the user's home.
+    // The per-user folder ($XDG_DATA_HOME) while the fixture lives, unless
+    // the test has set one: the undo journal goes there, never into the
+    // user's home.
     QTemporaryDir dataHome;
     TempWorkDir dir;
     RecordingBoxes boxes;
@@ -38,6 +39,9 @@ public:
     // Double-clicks data row `row` (from 1) of the browser's grid.
     void doubleClickRow(int row);
     FlexGrid *grid();
+
+private:
+    bool ownDataHome_ = false;
 };
 
 } // namespace velmora::test
