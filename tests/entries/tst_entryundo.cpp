@@ -47,6 +47,8 @@ private slots:
     void editorOnAnUndoneEntryReturnsToAdding();
     void unwritableJournalRefuses_data();
     void unwritableJournalRefuses();
+    void refusedStatementLeavesNothingToUndo_data();
+    void refusedStatementLeavesNothingToUndo();
     void crashAfterThePendingRecordIsSettled_data();
     void crashAfterThePendingRecordIsSettled();
 
@@ -263,6 +265,35 @@ void TstEntryUndo::unwritableJournalRefuses()
     QCOMPARE(fx_->edit("Text1")->text(), QString("奖金"));
     QVERIFY(fx_->button("Command2")->isVisible());
     QVERIFY(fx_->browserOpen());
+}
+
+void TstEntryUndo::refusedStatementLeavesNothingToUndo_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("add") << "add";
+    QTest::newRow("change") << "change";
+}
+
+// A statement the ledger refuses leaves no action behind: its pending record
+// goes, and 撤销 finds nothing to repeat.
+void TstEntryUndo::refusedStatementLeavesNothingToUndo()
+{
+    QFETCH(QString, action);
+    execFile(fx_->dir.ledgerPath(), "drop table BK_Books");
+    execFile(fx_->dir.ledgerPath(), "create table BK_Books(ID integer primary key autoincrement, bTitle text,"
+                                    " bMoney real check (bMoney <> 120 and bMoney <> 36.5),"
+                                    " bDate text, bAddress text, bLevel text)");
+    fx_->addEntry("午饭", "25", kWhen, "食堂", "支出");
+    fx_->addEntry("工资", "8000", kWhen, "公司", "收入");
+    const Rows before = fx_->rows();
+    act(action);
+    QCOMPARE(fx_->boxes.boxes.size(), 1);
+    QVERIFY2(fx_->boxes.texts()[0].contains("CHECK"), qPrintable(fx_->boxes.texts()[0]));
+    QCOMPARE(fx_->rows(), before);
+    QCOMPARE(queryFile(journalPath(), "select count(*) from Actions"), (Rows{{"0"}}));
+    fx_->boxes.clear();
+    undo();
+    QCOMPARE(fx_->boxes.texts(), QStringList{"没有可以撤销的操作。"});
 }
 
 void TstEntryUndo::crashAfterThePendingRecordIsSettled_data()
