@@ -1,6 +1,7 @@
 #include "undo.h"
 
 #include "attached.h"
+#include "takeback.h"
 #include "data/connection.h"
 #include "data/statements.h"
 #include "entryvalues.h"
@@ -42,13 +43,6 @@ DbError newestDone(const data::SqliteDb &db, Newest &out)
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? DbError::none() : data::describe(rc, db, QString());
 }
 
-QString named(const EntryValues &e) { return QStringLiteral("「%1」（编号 %2）").arg(e.title()).arg(e.id); }
-
-QString leftAloneText(const EntryValues &e)
-{
-    return QStringLiteral("没有撤销：帐目%1在这次操作之后已被改动或删除，保持原样。").arg(named(e));
-}
-
 // Removes the entries an insert, a restore or an import left, each only
 // while it still holds those values.
 DbError removeAdded(const data::SqliteDb &db, const QList<EntryValues> &after, UndoOutcome &out,
@@ -69,100 +63,6 @@ DbError removeAdded(const data::SqliteDb &db, const QList<EntryValues> &after, U
         if (const int rc = st.step(); rc != SQLITE_DONE)
             return data::describe(rc, db, QString());
         out.touched.append(e.id);
-    }
-    return DbError::none();
-}
-
-// A restore from the bin: entries it put back go again, entries whose
-// old values it brought back get the values of the change again, and the
-// actions it took out of the bin return there.
-DbError takeBackRestore(const data::SqliteDb &db, qint64 seq, const QList<EntryValues> &before,
-                        const QList<EntryValues> &after, UndoOutcome &out)
-{
-    QStringList left;
-    for (const EntryValues &a : after) {
-        bool holds = false;
-        if (DbError e = ledgerHolds(db, a, holds); e.failed())
-            return e;
-        if (!holds) {
-            left.append(leftAloneText(a));
-            continue;
-        }
-        const EntryValues *changed = nullptr;
-        for (const EntryValues &b : before)
-            if (b.id == a.id)
-                changed = &b;
-        if (DbError e = changed ? runEntry(db, sql::kLedgerRestoreValues, *changed) : runSeq(db, sql::kLedgerRemove, a.id);
-            e.failed())
-            return e;
-        out.touched.append(a.id);
-    }
-    QString source;
-    {
-        data::SqliteStmt st;
-        if (DbError e = prepare(db, sql::kAttachedSource, st, QString()); e.failed())
-            return e;
-        sqlite3_bind_int64(st.get(), 1, seq);
-        if (st.step() == SQLITE_ROW)
-            source = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
-    }
-    for (const QString &n : source.split(u',', Qt::SkipEmptyParts)) {
-        data::SqliteStmt st;
-        if (DbError e = prepare(db, sql::kAttachedSetState, st, QString()); e.failed())
-            return e;
-        sqlite3_bind_int64(st.get(), 1, n.toLongLong());
-        bindText(st.get(), 2, QStringLiteral("done"));
-        if (const int rc = st.step(); rc != SQLITE_DONE)
-            return data::describe(rc, db, QString());
-    }
-    out.result = out.touched.isEmpty() ? Result::LeftAlone : Result::Done;
-    out.message = QStringLiteral("已撤销从回收站的恢复：%1 条帐目回到了回收站。").arg(out.touched.size());
-    if (!left.isEmpty())
-        out.message += QStringLiteral("\r\n") + left.join(QStringLiteral("\r\n"));
-    return DbError::none();
-}
-
-// An import: the entries changed or gone since are named, the others go in
-// one statement.
-DbError takeBackImport(const data::SqliteDb &db, qint64 seq, UndoOutcome &out)
-{
-    QList<EntryValues> leftAlone;
-    {
-        data::SqliteStmt st;
-        if (DbError e = prepare(db, sql::kAttachedAddedChanged, st, QString()); e.failed())
-            return e;
-        sqlite3_bind_int64(st.get(), 1, seq);
-        int rc;
-        while ((rc = st.step()) == SQLITE_ROW)
-            leftAlone.append(readEntry(st.get()));
-        if (rc != SQLITE_DONE)
-            return data::describe(rc, db, QString());
-    }
-    {
-        data::SqliteStmt st;
-        if (DbError e = prepare(db, sql::kAttachedAddedIds, st, QString()); e.failed())
-            return e;
-        sqlite3_bind_int64(st.get(), 1, seq);
-        int rc;
-        while ((rc = st.step()) == SQLITE_ROW)
-            out.touched.append(sqlite3_column_int64(st.get(), 0));
-        if (rc != SQLITE_DONE)
-            return data::describe(rc, db, QString());
-    }
-    if (DbError e = runSeq(db, sql::kAttachedRemoveAdded, seq); e.failed())
-        return e;
-    const int removed = sqlite3_changes(db.get());
-    out.result = removed > 0 || leftAlone.isEmpty() ? Result::Done : Result::LeftAlone;
-    out.message = QStringLiteral("已撤销这次导入：删除了 %1 条帐目。").arg(removed);
-    if (!leftAlone.isEmpty()) {
-        QStringList ids;
-        for (qsizetype i = 0; i < leftAlone.size() && i < 20; ++i)
-            ids.append(QString::number(leftAlone[i].id));
-        if (leftAlone.size() > 20)
-            ids.append(QStringLiteral("…"));
-        out.message += QStringLiteral("\r\n另有 %1 条帐目在导入之后已被改动或删除，保持原样（编号 %2）。")
-                           .arg(leftAlone.size())
-                           .arg(ids.join(QStringLiteral("、")));
     }
     return DbError::none();
 }
