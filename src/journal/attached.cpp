@@ -42,7 +42,7 @@ DbError runSeq(const data::SqliteDb &db, const char *text, qint64 seq)
         return err;
     sqlite3_bind_int64(st.get(), 1, seq);
     const int rc = st.step();
-    return rc == SQLITE_DONE ? DbError::none() : data::describe(rc, db, QString());
+    return rc == SQLITE_DONE ? DbError::none() : ledgerFailure(rc, db);
 }
 
 DbError attachedRows(const data::SqliteDb &db, qint64 seq, int side, QList<EntryValues> &out)
@@ -56,7 +56,7 @@ DbError attachedRows(const data::SqliteDb &db, qint64 seq, int side, QList<Entry
     int rc;
     while ((rc = st.step()) == SQLITE_ROW)
         out.append(readEntry(st.get()));
-    return rc == SQLITE_DONE ? DbError::none() : data::describe(rc, db, QString());
+    return rc == SQLITE_DONE ? DbError::none() : ledgerFailure(rc, db);
 }
 
 DbError runEntry(const data::SqliteDb &db, const char *text, const EntryValues &e)
@@ -66,7 +66,7 @@ DbError runEntry(const data::SqliteDb &db, const char *text, const EntryValues &
         return err;
     bindEntry(st.get(), e, 1);
     const int rc = st.step();
-    return rc == SQLITE_DONE ? DbError::none() : data::describe(rc, db, QString());
+    return rc == SQLITE_DONE ? DbError::none() : ledgerFailure(rc, db);
 }
 
 } // namespace velmora::journal

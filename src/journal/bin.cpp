@@ -34,7 +34,7 @@ DbError insertRow(const data::SqliteDb &db, qint64 seq, int side, const EntryVal
     sqlite3_bind_int(st.get(), 2, side);
     bindEntry(st.get(), e, 3);
     const int rc = st.step();
-    return rc == SQLITE_DONE ? DbError::none() : data::describe(rc, db, QString());
+    return rc == SQLITE_DONE ? DbError::none() : ledgerFailure(rc, db);
 }
 
 // Puts one bin entry back; appends what it did to `lines`.
@@ -102,7 +102,7 @@ DbError restoreOne(const data::SqliteDb &db, qint64 restoreSeq, qint64 seq, Undo
     sqlite3_bind_int64(mark.get(), 1, seq);
     bindText(mark.get(), 2, QStringLiteral("restored"));
     if (const int rc = mark.step(); rc != SQLITE_DONE)
-        return data::describe(rc, db, QString());
+        return ledgerFailure(rc, db);
     restored = true;
     return DbError::none();
 }
@@ -183,7 +183,7 @@ UndoOutcome restoreFromBin(const QString &ledgerPath, const QList<qint64> &seqs)
         bindText(st.get(), 1, QStringLiteral("restore"));
         bindText(st.get(), 2, data::canonicalDateTime(clock().now()));
         if (const int rc = st.step(); rc != SQLITE_DONE)
-            return data::describe(rc, db, QString());
+            return ledgerFailure(rc, db);
         const qint64 restoreSeq = sqlite3_last_insert_rowid(db.get());
         for (const qint64 seq : seqs) {
             bool restored = false;
@@ -198,7 +198,7 @@ UndoOutcome restoreFromBin(const QString &ledgerPath, const QList<qint64> &seqs)
         sqlite3_bind_int64(src.get(), 1, restoreSeq);
         bindText(src.get(), 2, restoredSeqs.join(u','));
         if (const int rc = src.step(); rc != SQLITE_DONE)
-            return data::describe(rc, db, QString());
+            return ledgerFailure(rc, db);
         // Nothing put back: no action that undo would find.
         return restoredSeqs.isEmpty() ? DbError{kNothingRestored, QString()} : DbError::none();
     });

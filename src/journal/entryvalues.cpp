@@ -116,10 +116,18 @@ DbError failure(int rc, const data::SqliteDb &db, const QString &fileName)
     return {rc, why.arg(fileName) + QStringLiteral("（") + db.message() + QStringLiteral("）")};
 }
 
+DbError ledgerFailure(int rc, const data::SqliteDb &db)
+{
+    return data::describe(rc, db, QString::fromUtf8(sqlite3_db_filename(db.get(), "main")));
+}
+
 DbError prepare(const data::SqliteDb &db, const char *sql, data::SqliteStmt &st, const QString &fileName)
 {
     const int rc = st.prepare(db.get(), QByteArray(sql));
-    return rc == SQLITE_OK ? DbError::none() : failure(rc, db, fileName);
+    if (rc == SQLITE_OK)
+        return DbError::none();
+    // No name given: a statement on the ledger's connection.
+    return fileName.isEmpty() ? ledgerFailure(rc, db) : failure(rc, db, fileName);
 }
 
 DbError exec(const data::SqliteDb &db, const char *sql, const QString &fileName)
@@ -140,7 +148,7 @@ DbError entryById(const data::SqliteDb &ledger, qint64 id, std::optional<EntryVa
         out = readEntry(st.get());
         return DbError::none();
     }
-    return rc == SQLITE_DONE ? DbError::none() : data::describe(rc, ledger, QString());
+    return rc == SQLITE_DONE ? DbError::none() : ledgerFailure(rc, ledger);
 }
 
 DbError ledgerHolds(const data::SqliteDb &ledger, const EntryValues &e, bool &holds)
@@ -151,7 +159,7 @@ DbError ledgerHolds(const data::SqliteDb &ledger, const EntryValues &e, bool &ho
     bindEntry(st.get(), e, 1);
     const int rc = st.step();
     holds = rc == SQLITE_ROW;
-    return rc == SQLITE_ROW || rc == SQLITE_DONE ? DbError::none() : data::describe(rc, ledger, QString());
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? DbError::none() : ledgerFailure(rc, ledger);
 }
 
 } // namespace velmora::journal

@@ -41,7 +41,7 @@ DbError recordImport(const data::SqliteDb &ledger, const QString &file, const QS
     bindText(action.get(), 2, file);
     bindText(action.get(), 3, format);
     if (const int rc = action.step(); rc != SQLITE_DONE)
-        return {rc, importRefusalText(failure(rc, ledger, QString()))};
+        return {rc, importRefusalText(failure(rc, ledger, QString::fromUtf8(sqlite3_db_filename(ledger.get(), "j"))))};
     const qint64 seq = sqlite3_last_insert_rowid(ledger.get());
     data::SqliteStmt rows;
     if (DbError e = prepare(ledger, sql::kAttachedImportRows, rows, QString()); e.failed())
@@ -49,7 +49,7 @@ DbError recordImport(const data::SqliteDb &ledger, const QString &file, const QS
     sqlite3_bind_int64(rows.get(), 1, seq);
     sqlite3_bind_int(rows.get(), 2, added);
     if (const int rc = rows.step(); rc != SQLITE_DONE)
-        return {rc, importRefusalText(failure(rc, ledger, QString()))};
+        return {rc, importRefusalText(failure(rc, ledger, QString::fromUtf8(sqlite3_db_filename(ledger.get(), "j"))))};
     return DbError::none();
 }
 

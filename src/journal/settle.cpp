@@ -77,7 +77,7 @@ DbError addedEntry(const data::SqliteDb &ledger, qint64 lastIdBefore, const Entr
     const int rc = st.step();
     if (rc == SQLITE_ROW)
         out = readEntry(st.get());
-    return rc == SQLITE_ROW || rc == SQLITE_DONE ? DbError::none() : data::describe(rc, ledger, QString());
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? DbError::none() : ledgerFailure(rc, ledger);
 }
 
 DbError writeDone(const JournalFile &journal, qint64 seq, const QString &kind, const QString &at, qint64 lastIdBefore,

@@ -56,7 +56,7 @@ DbError takeBackRestore(const data::SqliteDb &db, qint64 seq, const QList<EntryV
         sqlite3_bind_int64(st.get(), 1, n.toLongLong());
         bindText(st.get(), 2, QStringLiteral("done"));
         if (const int rc = st.step(); rc != SQLITE_DONE)
-            return data::describe(rc, db, QString());
+            return ledgerFailure(rc, db);
     }
     out.result = out.touched.isEmpty() ? Result::LeftAlone : Result::Done;
     out.message = QStringLiteral("已撤销从回收站的恢复：%1 条帐目回到了回收站。").arg(out.touched.size());
@@ -77,7 +77,7 @@ DbError takeBackImport(const data::SqliteDb &db, qint64 seq, UndoOutcome &out)
         while ((rc = st.step()) == SQLITE_ROW)
             leftAlone.append(readEntry(st.get()));
         if (rc != SQLITE_DONE)
-            return data::describe(rc, db, QString());
+            return ledgerFailure(rc, db);
     }
     {
         data::SqliteStmt st;
@@ -88,7 +88,7 @@ DbError takeBackImport(const data::SqliteDb &db, qint64 seq, UndoOutcome &out)
         while ((rc = st.step()) == SQLITE_ROW)
             out.touched.append(sqlite3_column_int64(st.get(), 0));
         if (rc != SQLITE_DONE)
-            return data::describe(rc, db, QString());
+            return ledgerFailure(rc, db);
     }
     if (DbError e = runSeq(db, sql::kAttachedRemoveAdded, seq); e.failed())
         return e;

@@ -40,7 +40,7 @@ DbError newestDone(const data::SqliteDb &db, Newest &out)
         out.seq = sqlite3_column_int64(st.get(), 0);
         out.kind = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 1)));
     }
-    return rc == SQLITE_ROW || rc == SQLITE_DONE ? DbError::none() : data::describe(rc, db, QString());
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? DbError::none() : ledgerFailure(rc, db);
 }
 
 // Removes the entries an insert, a restore or an import left, each only
@@ -61,7 +61,7 @@ DbError removeAdded(const data::SqliteDb &db, const QList<EntryValues> &after, U
             return err;
         sqlite3_bind_int64(st.get(), 1, e.id);
         if (const int rc = st.step(); rc != SQLITE_DONE)
-            return data::describe(rc, db, QString());
+            return ledgerFailure(rc, db);
         out.touched.append(e.id);
     }
     return DbError::none();
@@ -162,7 +162,7 @@ UndoOutcome undoAction(const QString &ledgerPath, qint64 seq, const ConfirmImpor
         if (rc == SQLITE_ROW)
             out = {sqlite3_column_int64(st.get(), 0),
                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 1)))};
-        return rc == SQLITE_ROW || rc == SQLITE_DONE ? DbError::none() : data::describe(rc, db, QString());
+        return rc == SQLITE_ROW || rc == SQLITE_DONE ? DbError::none() : ledgerFailure(rc, db);
     };
     Newest action;
     if (DbError e = find(action); e.failed())
