@@ -194,4 +194,10 @@ void FrmRecycleBin::emptyAll()
     reload();
 }
 
+void refreshRecycleBin()
+{
+    if (auto *bin = qobject_cast<FrmRecycleBin *>(forms().find(formName(kFrmRecycleBin))))
+        bin->reload();
+}
+
 } // namespace velmora

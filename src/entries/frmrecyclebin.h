@@ -40,4 +40,8 @@ private:
     QPushButton *empty_ = nullptr;
 };
 
+// Reads the journal again into the bin window, when it is open: after a
+// Submit, a Delete or an undo.
+void refreshRecycleBin();
+
 } // namespace velmora

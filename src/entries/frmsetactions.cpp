@@ -4,6 +4,7 @@
 #include "data/mdlsql.h"
 #include "journal/actionrecord.h"
 #include "entries/entrytexts.h"
+#include "entries/frmrecyclebin.h"
 #include "platform/appinfo.h"
 #include "platform/clock.h"
 #include "platform/messagebox.h"
@@ -30,6 +31,7 @@ void closeBrowser()
 {
     forms().unload(formName(kFrmBooks));
     forms().unload(formName(kFrmStats));
+    refreshRecycleBin(); // the bin shows what the journal now holds
 }
 
 // The entry number the statement will name, when it names one at all: a

@@ -1,6 +1,7 @@
 #include "undocommand.h"
 
 #include "data/entryfields.h"
+#include "entries/frmrecyclebin.h"
 #include "entries/frmset.h"
 #include "journal/undo.h"
 #include "platform/appinfo.h"
@@ -19,6 +20,7 @@ void undoLastAction(QWidget *parent)
     if (out.result == R::Declined)
         return;
     msgBox(out.message, QString::fromUtf16(data::kOutcomeTitle), MsgIcon::None);
+    refreshRecycleBin(); // a change set aside stays in the bin; a delete undone leaves it
     if (out.result != R::Done)
         return;
     if (auto *editor = qobject_cast<FrmSet *>(forms().find(formName(kFrmSet))))

@@ -40,6 +40,7 @@ private slots:
     void cleanup() { delete fx_; }
     void listsDeletedAndChangedNewestFirst();
     void restoreThenUndo();
+    void openBinFollowsTheEditorAndUndo();
     void restoreOfAChangeLeavesARowChangedSince();
     void forgetAndEmptyAskFirst_data();
     void forgetAndEmptyAskFirst();
@@ -126,7 +127,18 @@ void TstRecycleBin::restoreThenUndo()
     undoLastAction();
     QCOMPARE(fx_->rows(), changedAndDeleted);
     QCOMPARE(fx_->boxes.texts(), QStringList{"已撤销从回收站的恢复：2 条帐目回到了回收站。"});
-    static_cast<FrmRecycleBin *>(bin_)->reload();
+    QCOMPARE(shown().size(), 2);
+}
+
+void TstRecycleBin::openBinFollowsTheEditorAndUndo()
+{
+    openBin();
+    QCOMPARE(shown().size(), 2);
+    fx_->openForModifying({b_, "工资", "9000", kWhen, "公司", "收入"});
+    fx_->click("Command2");
+    QCOMPARE(shown().size(), 3);
+    QVERIFY(shown()[0].endsWith("|删除"));
+    undoLastAction();
     QCOMPARE(shown().size(), 2);
 }
 
