@@ -6,6 +6,7 @@
 //   velmora-transfer export FILE [--format csv|csv-gbk|qif]
 //
 // Exit status: 0 done, 1 the file or the ledger failed, 2 wrong usage.
+#include "journal/importrecord.h"
 #include "transfer/readers/delimited.h"
 #include "transfer/exporter.h"
 #include "transfer/importjob.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <cstdio>
 
@@ -81,7 +83,15 @@ int runImportCommand(const QString &path, const ReadOptions &options, bool dryRu
                         .arg(prepared.plan.skippedOther + prepared.plan.possible - chosen.size()));
         return 0;
     }
-    const ImportOutcome outcome = runImport(prepared, ledger, {}, chosen);
+    // Recorded in the ledger's undo journal like an import from the window,
+    // so that 撤销 can take it back; without the record it is refused.
+    const QString format = formatName(bill);
+    const CommitRecorder recorder{
+        [ledger](const velmora::data::SqliteDb &db) { return velmora::journal::attachForImport(db, ledger); },
+        [path, format](const velmora::data::SqliteDb &db, int added) {
+            return velmora::journal::recordImport(db, QFileInfo(path).absoluteFilePath(), format, added);
+        }};
+    const ImportOutcome outcome = runImport(prepared, ledger, {}, chosen, recorder);
     if (!outcome.error.isEmpty()) {
         say(stderr, outcome.error);
         return 1;

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "browser/frmbooks.h"
+#include "entries/frmrecyclebin.h"
 #include "entries/frmset.h"
 #include "platform/appinfo.h"
 #include "platform/unhandlederror.h"
@@ -52,6 +53,7 @@ void registerForms()
     f.registerForm(formName(kFrmSet), K::MdiChild, [] { return new FrmSet; });
     f.registerForm(formName(kFrmEdit), K::MdiChild, [] { return new FrmEdit; });
     f.registerForm(formName(kFrmStats), K::MdiChild, [] { return newStats(); });
+    f.registerForm(formName(kFrmRecycleBin), K::MdiChild, [] { return new FrmRecycleBin; });
     transfer::registerTransferForms();
 }
 

@@ -26,6 +26,10 @@ public:
     QSize sizeHint() const override;
     QList<QWidget *> tabOrder() const override { return tabOrder_; }
 
+    // Undo changed or removed the entries `ids`: an editor modifying one of
+    // them goes back to adding, its fields reset as after a Delete.
+    void entriesTakenBack(const QList<qint64> &ids);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *e) override;

@@ -2,7 +2,9 @@
 #include "frmset.h"
 
 #include "data/mdlsql.h"
+#include "journal/actionrecord.h"
 #include "entries/entrytexts.h"
+#include "entries/frmrecyclebin.h"
 #include "platform/appinfo.h"
 #include "platform/clock.h"
 #include "platform/messagebox.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 namespace velmora {
 namespace {
@@ -28,6 +31,32 @@ void closeBrowser()
 {
     forms().unload(formName(kFrmBooks));
     forms().unload(formName(kFrmStats));
+    refreshRecycleBin(); // the bin shows what the journal now holds
+}
+
+// The entry number the statement will name, when it names one at all: a
+// text the statement refuses, or one that is no whole number, matches no
+// entry and so has nothing to keep.
+std::optional<qint64> entryNumber(const data::Statement &st, const QString &idText)
+{
+    if (st.refused())
+        return std::nullopt;
+    bool ok = false;
+    const double v = idText.trimmed().toDouble(&ok);
+    if (!ok || v != double(qint64(v)))
+        return std::nullopt;
+    return qint64(v);
+}
+
+// The safety copy is written before the statement runs; when it cannot be,
+// the statement does not run and the box says why. A ledger that cannot be
+// read reports as the statement would have.
+bool safetyCopyWritten(const journal::ActionRecord &record, const data::DbError &e)
+{
+    if (!e.failed())
+        return true;
+    msgBox(record.ledgerFault() ? e.description : journal::refusalText(e), QString(), MsgIcon::None);
+    return false;
 }
 
 } // namespace
@@ -49,12 +78,24 @@ void FrmSet::submit()
     const QString place = ledgerText(Text3), kind = ledgerText(Combo1->lineEdit());
     const QString caption = windowTitle();
     if (caption == t(entries::kAddingCaption)) {
-        if (!MdlSql::ExecSql(data::statements::insertEntry(title, amount, date, place, kind)).isEmpty())
+        const auto st = data::statements::insertEntry(title, amount, date, place, kind);
+        journal::ActionRecord record;
+        if (!st.refused() && !safetyCopyWritten(record, record.beforeInsert(title, date, place, kind)))
+            return;
+        const bool ran = MdlSql::ExecSql(st).isEmpty();
+        record.finish(ran);
+        if (!ran)
             return;
         outcome(entries::kInsertedText);
     } else if (caption == t(entries::kModifyingCaption)) {
-        const auto st = data::statements::updateEntry(title, amount, date, place, kind, ledgerText(ID));
-        if (!MdlSql::ExecSql(st).isEmpty())
+        const QString id = ledgerText(ID);
+        const auto st = data::statements::updateEntry(title, amount, date, place, kind, id);
+        journal::ActionRecord record;
+        if (const auto n = entryNumber(st, id); n && !safetyCopyWritten(record, record.beforeChange(*n)))
+            return;
+        const bool ran = MdlSql::ExecSql(st).isEmpty();
+        record.finish(ran);
+        if (!ran)
             return;
         outcome(entries::kUpdatedText);
         setWindowTitle(t(entries::kAddingCaption));
@@ -66,13 +107,33 @@ void FrmSet::submit()
 
 void FrmSet::deleteEntry()
 {
-    if (!MdlSql::ExecSql(data::statements::deleteEntry(ledgerText(ID))).isEmpty())
+    const QString id = ledgerText(ID);
+    const auto st = data::statements::deleteEntry(id);
+    journal::ActionRecord record;
+    if (const auto n = entryNumber(st, id); n && !safetyCopyWritten(record, record.beforeDelete(*n)))
+        return;
+    const bool ran = MdlSql::ExecSql(st).isEmpty();
+    record.finish(ran);
+    if (!ran)
         return;
     outcome(entries::kDeletedText);
     Command2->hide();
     resetFields();
     setWindowTitle(t(entries::kAddingCaption));
     closeBrowser();
+}
+
+void FrmSet::entriesTakenBack(const QList<qint64> &ids)
+{
+    if (!modifying())
+        return;
+    bool ok = false;
+    const qint64 id = ledgerText(ID).trimmed().toLongLong(&ok);
+    if (!ok || !ids.contains(id))
+        return;
+    Command2->hide();
+    resetFields();
+    setWindowTitle(t(entries::kAddingCaption));
 }
 
 void FrmSet::newEntry()

@@ -23,6 +23,7 @@ inline constexpr char16_t kFrmSet[] = u"frmSet";
 inline constexpr char16_t kFrmEdit[] = u"frmEdit";
 inline constexpr char16_t kFrmAbout[] = u"frmAbout";
 inline constexpr char16_t kFrmStats[] = u"frmStats";
+inline constexpr char16_t kFrmRecycleBin[] = u"frmRecycleBin";
 
 inline QString formName(const char16_t *n) { return QString::fromUtf16(n); }
 

@@ -4,6 +4,7 @@
 #include "backup/places.h"
 #include "backup/restore.h"
 #include "data/entryfields.h"
+#include "journal/journalfile.h"
 #include "platform/messagebox.h"
 #include "platform/savetarget.h"
 #include "platform/unhandlederror.h"
@@ -134,7 +135,12 @@ void restoreLedgerInteractively(QWidget *window)
         msgBox(before + QStringLiteral("帐本没有恢复。\n%1").arg(r.error.description), kTitle, MsgIcon::Critical);
         return;
     }
-    msgBox(before + QStringLiteral("帐本已恢复，请重新登录。"), kTitle);
+    // The undo journal follows the ledger's path, so it outlives the
+    // restore: say so, since its entries predate the restored file.
+    QString bin;
+    if (QFileInfo::exists(journal::journalPathFor(live)))
+        bin = QStringLiteral("\n回收站里仍保留着恢复之前删除和修改的帐目；撤销只改动与记录相符的帐目。");
+    msgBox(before + QStringLiteral("帐本已恢复，请重新登录。") + bin, kTitle);
     backupDialogs().endProgram();
 }
 

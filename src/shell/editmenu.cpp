@@ -1,5 +1,6 @@
 #include "editmenu.h"
 
+#include "entries/undocommand.h"
 #include "platform/appinfo.h"
 #include "platform/unhandlederror.h"
 #include "platform/widgets/forms.h"
@@ -12,21 +13,39 @@
 
 namespace velmora {
 
-QMenu *addEditMenu(QMainWindow *window)
+EditMenuItems addEditMenu(QMainWindow *window, QAction *before)
 {
-    QMenu *menu = window->menuBar()->addMenu(QStringLiteral("编辑"));
-    menu->setObjectName(QStringLiteral("mnuEditMenu"));
-    menu->menuAction()->setObjectName(QStringLiteral("mnuEditMenu"));
-    QAction *find = menu->addAction(QStringLiteral("查找…"));
-    find->setObjectName(QStringLiteral("mnuFind"));
-    QObject::connect(find, &QAction::triggered, window, [] { findInLedger(); });
+    EditMenuItems items;
+    // No "&" in the captions: no access keys.
+    items.menu = new QMenu(QStringLiteral("编辑"), window);
+    items.menu->setObjectName(QStringLiteral("mnuEditMenu"));
+    items.menu->menuAction()->setObjectName(QStringLiteral("mnuEditMenu"));
+    window->menuBar()->insertMenu(before, items.menu);
 
-    // A shortcut of the window, not of the menu item, so the menu shows none.
-    auto *ctrlF = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), window);
-    ctrlF->setObjectName(QStringLiteral("scFind"));
-    ctrlF->setContext(Qt::WindowShortcut);
-    QObject::connect(ctrlF, &QShortcut::activated, window, [] { findInLedger(); });
-    return menu;
+    items.undo = items.menu->addAction(QStringLiteral("撤销"));
+    items.undo->setObjectName(QStringLiteral("mnuUndo"));
+    items.find = items.menu->addAction(QStringLiteral("查找…"));
+    items.find->setObjectName(QStringLiteral("mnuFind"));
+    items.recycleBin = items.menu->addAction(QStringLiteral("回收站…"));
+    items.recycleBin->setObjectName(QStringLiteral("mnuRecycleBin"));
+
+    // Shortcuts of the window, not of the menu items: an input control that
+    // has the focus takes Ctrl+Z first (its shortcut override), everything
+    // else (the grid, a button, a list) lets it through to here.
+    items.undoKey = new QShortcut(QKeySequence::Undo, window);
+    items.undoKey->setObjectName(QStringLiteral("undoKey"));
+    items.undoKey->setContext(Qt::WindowShortcut);
+    items.findKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), window);
+    items.findKey->setObjectName(QStringLiteral("scFind"));
+    items.findKey->setContext(Qt::WindowShortcut);
+
+    QObject::connect(items.undo, &QAction::triggered, window, [window] { undoLastAction(window); });
+    QObject::connect(items.undoKey, &QShortcut::activated, window, [window] { undoLastAction(window); });
+    QObject::connect(items.find, &QAction::triggered, window, [] { findInLedger(); });
+    QObject::connect(items.findKey, &QShortcut::activated, window, [] { findInLedger(); });
+    QObject::connect(items.recycleBin, &QAction::triggered, window,
+                     [] { forms().showAndFocus(formName(kFrmRecycleBin)); });
+    return items;
 }
 
 void findInLedger()

@@ -78,13 +78,12 @@ void MDIForm1::buildMenus()
     transfer::addTransferMenuItems(mnuFile, mnuFileSep);
     addBackupItems(mnuFile, mnuFileSep, this);
 
-    mnuEditMenu = addEditMenu(this);
-
     mnuEdit = menuBar()->addMenu(QStringLiteral("设置"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
     mnuEdit->menuAction()->setObjectName(QStringLiteral("mnuEdit"));
     mnuPwd = mnuEdit->addAction(QStringLiteral("修改密码"));
     mnuPwd->setObjectName(QStringLiteral("mnuPwd"));
+    mnuEditMenu = addEditMenu(this, mnuEdit->menuAction()).menu;
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("帮助"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));

@@ -20,7 +20,7 @@ int bindText(sqlite3_stmt *st, int i, const QString &text)
 } // namespace
 
 CommitResult commitEntries(const QString &ledgerPath, const BillRows &rows, const Progress &progress,
-                           const LedgerCounts &planned)
+                           const LedgerCounts &planned, const CommitRecorder &recorder)
 {
     CommitResult out;
     data::SqliteDb db;
@@ -28,6 +28,9 @@ CommitResult commitEntries(const QString &ledgerPath, const BillRows &rows, cons
     if (out.error.failed())
         return out;
     const QString name = ledgerPath;
+    if (recorder.attach)
+        if (out.error = recorder.attach(db); out.error.failed())
+            return out;
     int rc = sqlite3_exec(db.get(), sql::kBeginWrite, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         out.error = data::describe(rc, db, name);
@@ -88,6 +91,14 @@ CommitResult commitEntries(const QString &ledgerPath, const BillRows &rows, cons
         out = CommitResult();
         out.cancelled = true;
         return out;
+    }
+    if (recorder.record) {
+        if (const data::DbError e = recorder.record(db, out.added); e.failed()) {
+            sqlite3_exec(db.get(), sql::kRollback, nullptr, nullptr, nullptr);
+            out = CommitResult();
+            out.error = e;
+            return out;
+        }
     }
     rc = sqlite3_exec(db.get(), sql::kCommit, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)

@@ -35,7 +35,7 @@ PreparedImport prepareImport(const QByteArray &bytes, const QString &ledgerPath,
 }
 
 ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPath, const Progress &progress,
-                        const QList<BillRow> &chosen)
+                        const QList<BillRow> &chosen, const CommitRecorder &recorder)
 {
     ImportOutcome out;
     if (!prepared.error.isEmpty()) {
@@ -43,7 +43,7 @@ ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPat
         return out;
     }
     const CommitResult r = commitEntries(ledgerPath, chosen.isEmpty() ? prepared.plan.toAdd : prepared.plan.toAdd + BillRows(chosen),
-                                         progress, prepared.plan.ledgerCounts);
+                                         progress, prepared.plan.ledgerCounts, recorder);
     out.cancelled = r.cancelled;
     if (r.error.failed()) {
         out.error = r.error.description;

@@ -26,9 +26,9 @@ struct ImportOutcome {
 
 // Writes the plan's entries, and the offered rows the user ticked
 // (`chosen`, their entries); the counts include the plan's duplicates and
-// skipped rows.
+// skipped rows. `recorder` keeps a record of the import (committer.h).
 ImportOutcome runImport(const PreparedImport &prepared, const QString &ledgerPath, const Progress &progress = {},
-                        const QList<BillRow> &chosen = {});
+                        const QList<BillRow> &chosen = {}, const CommitRecorder &recorder = {});
 
 // The offered rows an import adds unless the user says otherwise: the
 // possible duplicates that name no other channel, and with

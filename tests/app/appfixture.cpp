@@ -4,12 +4,17 @@
 #include "platform/widgets/flexgrid.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 
 namespace velmora::test {
 
 AppFixture::AppFixture()
 {
+    // A test that made a per-user folder of its own keeps it.
+    ownDataHome_ = !qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    if (ownDataHome_)
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     dir.createLedger(QStringLiteral("admin"), QStringLiteral("123"));
     setUpApplication();
     forms().reset();
@@ -21,6 +26,8 @@ AppFixture::~AppFixture()
 {
     forms().reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (ownDataHome_)
+        qunsetenv("XDG_DATA_HOME");
 }
 
 void AppFixture::signIn(const QString &user, const QString &password)

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace velmora {
 class FlexGrid;
@@ -19,6 +20,10 @@ public:
     AppFixture();
     ~AppFixture();
 
+    // The per-user folder ($XDG_DATA_HOME) while the fixture lives, unless
+    // the test has set one: the undo journal goes there, never into the
+    // user's home.
+    QTemporaryDir dataHome;
     TempWorkDir dir;
     RecordingBoxes boxes;
     FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(12, 30, 0))};
@@ -34,6 +39,9 @@ public:
     // Double-clicks data row `row` (from 1) of the browser's grid.
     void doubleClickRow(int row);
     FlexGrid *grid();
+
+private:
+    bool ownDataHome_ = false;
 };
 
 } // namespace velmora::test

@@ -5,6 +5,7 @@
 // damaged-ledger message at sign-in, which names velmora-backup.
 #include "appfixture.h"
 #include "backupfixture.h"
+#include "journal/journalfile.h"
 #include "shell/backupdialogs.h"
 #include "shell/mdiform1.h"
 
@@ -104,6 +105,7 @@ private slots:
     void restoreRefusesBadFiles_data();
     void restoreRefusesBadFiles();
     void restoreCancelledChangesNothing();
+    void restoreSaysTheBinKeepsEarlierEntries();
     void damagedLedgerAtSignInNamesTheTool();
 };
 
@@ -311,6 +313,25 @@ void TstBackupMenu::restoreCancelledChangesNothing()
     QCOMPARE(dialogs.ended, 0);
     QCOMPARE(fileBytes(app.dir.ledgerPath()), before);
     QCOMPARE(filesIn(home.path("Documents")), QStringList{"chosen.ycd"});
+}
+
+void TstBackupMenu::restoreSaysTheBinKeepsEarlierEntries()
+{
+    Home home;
+    AppFixture app;
+    ScriptedDialogs dialogs;
+    {
+        journal::JournalFile undoJournal; // the ledger has an undo journal
+        QVERIFY(!undoJournal.open(app.dir.ledgerPath()).failed());
+    }
+    const QString chosen = home.path("Documents/ace_ini-20250101-080000.ycd");
+    makeLedger(chosen, 3, "new");
+    app.signIn("admin", "123");
+    dialogs.fileToGive = chosen;
+    choose("mnuRestore");
+    QCOMPARE(app.boxes.boxes.size(), 1);
+    QVERIFY2(app.boxes.texts()[0].endsWith("帐本已恢复，请重新登录。\n回收站里仍保留着恢复之前删除和修改的帐目；撤销只改动与记录相符的帐目。"),
+             qPrintable(app.boxes.texts()[0]));
 }
 
 void TstBackupMenu::damagedLedgerAtSignInNamesTheTool()

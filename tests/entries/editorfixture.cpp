@@ -6,6 +6,7 @@
 #include "platform/widgets/forms.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMdiArea>
 #include <QTest>
 
@@ -15,6 +16,9 @@ const QDateTime EditorFixture::kNow(QDate(2026, 3, 4), QTime(5, 6, 7));
 
 EditorFixture::EditorFixture() : area_(std::make_unique<QMdiArea>())
 {
+    hadDataHome_ = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    previousDataHome_ = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     dir.createLedger();
     forms().reset();
     forms().registerForm(formName(kFrmSet), Forms::Kind::MdiChild, [] { return new FrmSet; });
@@ -34,6 +38,10 @@ EditorFixture::EditorFixture() : area_(std::make_unique<QMdiArea>())
 
 EditorFixture::~EditorFixture()
 {
+    if (hadDataHome_)
+        qputenv("XDG_DATA_HOME", previousDataHome_);
+    else
+        qunsetenv("XDG_DATA_HOME");
     forms().reset();
     forms().setMdiArea(nullptr);
 }

@@ -30,6 +30,9 @@ public:
     ~EditorFixture();
 
     TempWorkDir dir;
+    // The per-user folder ($XDG_DATA_HOME) while the fixture lives, so that
+    // the undo journal is written here and never in the user's home.
+    QTemporaryDir dataHome;
     RecordingBoxes boxes;
     FixedClock clock{kNow};
 
@@ -68,6 +71,8 @@ public:
 
 private:
     std::unique_ptr<QMdiArea> area_;
+    QByteArray previousDataHome_;
+    bool hadDataHome_ = false;
 };
 
 } // namespace velmora::test

@@ -257,8 +257,12 @@ void TstEntryStore::refusedByTheLedgerKeepsTheEntry()
     if (cause == u"folder") {
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
-        if (asNobody)
+        // The undo journal's folder stays writable for that user: this case
+        // is about the ledger's folder alone.
+        if (asNobody) {
+            QVERIFY(::chmod(QFile::encodeName(fx_->dataHome.path()).constData(), 0777) == 0);
             QVERIFY(::seteuid(65534) == 0);
+        }
     }
     fx_->click(qPrintable(button));
     if (asNobody)

@@ -142,7 +142,7 @@ void TstMDIForm1::controlsAndMenus()
         return out;
     };
     QCOMPARE(items("mnuFile"), (QStringList{"mnuImport=导入帐单…", "mnuExport=导出帐目…", "mnuBackup=备份帐本…", "mnuRestore=恢复帐本…", "mnuFileSep|", "mnuExit=退出"}));
-    QCOMPARE(items("mnuEditMenu"), (QStringList{"mnuFind=查找…"}));
+    QCOMPARE(items("mnuEditMenu"), (QStringList{"mnuUndo=撤销", "mnuFind=查找…", "mnuRecycleBin=回收站…"}));
     QCOMPARE(items("mnuEdit"), (QStringList{"mnuPwd=修改密码"}));
     QCOMPARE(items("mnuHelp"), (QStringList{"mnuHelpSep|", "mnuAbout=关于"}));
     for (QAction *a : main_->findChildren<QAction *>()) {

@@ -5,7 +5,10 @@
 #include "testsupport.h"
 #include "transferfixture.h"
 
+#include "entries/frmrecyclebin.h"
+#include "journal/journalfile.h"
 #include "platform/appinfo.h"
+#include "platform/widgets/confirmation.h"
 #include "platform/widgets/forms.h"
 #include "shell/mdiform1.h"
 #include "transfer/transfertexts.h"
@@ -16,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -27,6 +31,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QHeaderView>
+#include <QTreeWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace velmora;
@@ -68,6 +74,19 @@ QString ledgerCount(const QString &path) { return queryFile(path, "select count(
 
 } // namespace
 
+class AnsweringConfirmations final : public Confirmations {
+public:
+    AnsweringConfirmations() { setConfirmations(this); }
+    ~AnsweringConfirmations() override { setConfirmations(nullptr); }
+    bool confirm(QWidget *, const QString &question) override
+    {
+        asked.append(question);
+        return answer;
+    }
+    QStringList asked;
+    bool answer = false;
+};
+
 class TstFrmImport : public QObject {
     Q_OBJECT
 private slots:
@@ -88,11 +107,15 @@ private slots:
     void exportFromMenu();
     void exportOntoTheLedgerRefused();
     void exportNamesRepairedEntries();
+    void importThenUndo();
+    void importRefusedWithoutItsRecord();
+    void importUndoneFromItsRecord();
 
 private:
     void clickMenu(QAction *item);
     FrmImport *openBill(const QString &path);
 
+    std::unique_ptr<QTemporaryDir> dataHome_; // $XDG_DATA_HOME: the undo journal
     std::unique_ptr<TempWorkDir> dir_;
     std::unique_ptr<RecordingBoxes> boxes_;
     std::unique_ptr<FakeDialogs> dialogs_;
@@ -101,6 +124,8 @@ private:
 
 void TstFrmImport::init()
 {
+    dataHome_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome_->path()));
     dir_ = std::make_unique<TempWorkDir>();
     dir_->createLedger();
     boxes_ = std::make_unique<RecordingBoxes>();
@@ -123,6 +148,8 @@ void TstFrmImport::cleanup()
     dialogs_.reset();
     boxes_.reset();
     dir_.reset();
+    dataHome_.reset();
+    qunsetenv("XDG_DATA_HOME");
 }
 
 void TstFrmImport::clickMenu(QAction *item)
@@ -431,6 +458,77 @@ void TstFrmImport::exportNamesRepairedEntries()
                                                       "编号为 2 的帐目含有空字符或无法识别的字节，导出时已换成“\uFFFD”。")
                                            .arg(out));
     QVERIFY(fileBytes(out).contains("2,早\xEF\xBF\xBD,3,"));
+}
+
+void TstFrmImport::importThenUndo()
+{
+    execFile(dir_->ledgerPath(), "insert into BK_Books(bTitle,bMoney,bDate,bAddress,bLevel)"
+                                 " values('手记',1,'2026-01-01 00:00:00','家','支出')");
+    const auto before = queryFile(dir_->ledgerPath(), "select * from BK_Books order by ID");
+    FrmImport *f = openBill(fixturePath("wechat.csv"));
+    QTest::mouseClick(f->cmdImport, Qt::LeftButton);
+    QTRY_COMPARE(boxes_->boxes.size(), 1);
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("7"));
+    flushDeletes();
+
+    AnsweringConfirmations answers;
+    QAction *undo = main_->findChild<QAction *>("mnuUndo");
+    undo->trigger(); // 取消
+    QCOMPARE(answers.asked, QStringList{"撤销这次导入将删除 6 条帐目，要继续吗？"});
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("7"));
+    QCOMPARE(boxes_->boxes.size(), 1);
+
+    answers.answer = true;
+    undo->trigger();
+    QCOMPARE(boxes_->boxes.size(), 2);
+    QCOMPARE(boxes_->boxes.at(1).text, QStringLiteral("已撤销这次导入：删除了 6 条帐目。"));
+    QCOMPARE(queryFile(dir_->ledgerPath(), "select * from BK_Books order by ID"), before);
+}
+
+void TstFrmImport::importRefusedWithoutItsRecord()
+{
+    // A damaged journal where this ledger's would be.
+    const QString journal = journal::journalPathFor(dir_->ledgerPath());
+    QVERIFY(QDir().mkpath(QFileInfo(journal).path()));
+    QFile damaged(journal);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+
+    FrmImport *f = openBill(fixturePath("wechat.csv"));
+    QTest::mouseClick(f->cmdImport, Qt::LeftButton);
+    QTRY_COMPARE(boxes_->boxes.size(), 1);
+    QVERIFY2(boxes_->boxes.at(0).text.startsWith("没有导入：无法把这次导入写入撤销记录"), qPrintable(boxes_->boxes.at(0).text));
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("0"));
+}
+
+void TstFrmImport::importUndoneFromItsRecord()
+{
+    forms().registerForm(formName(kFrmRecycleBin), Forms::Kind::MdiChild, [] { return new FrmRecycleBin; });
+    FrmImport *f = openBill(fixturePath("wechat.csv"));
+    QTest::mouseClick(f->cmdImport, Qt::LeftButton);
+    QTRY_COMPARE(boxes_->boxes.size(), 1);
+    flushDeletes();
+
+    main_->findChild<QAction *>("mnuRecycleBin")->trigger();
+    QWidget *bin = forms().find(formName(kFrmRecycleBin));
+    QVERIFY(bin);
+    auto *imports = bin->findChild<QTreeWidget *>("importList");
+    QCOMPARE(imports->topLevelItemCount(), 1);
+    QTreeWidgetItem *row = imports->topLevelItem(0);
+    QCOMPARE(row->text(1), fixturePath("wechat.csv"));
+    QCOMPARE(row->text(3), QString("6"));
+    QCOMPARE(row->text(4), QString());
+
+    AnsweringConfirmations answers;
+    answers.answer = true;
+    imports->setCurrentItem(row);
+    QTest::mouseClick(bin->findChild<QPushButton *>("cmdUndoImport"), Qt::LeftButton);
+    QCOMPARE(answers.asked, QStringList{"撤销这次导入将删除 6 条帐目，要继续吗？"});
+    QCOMPARE(boxes_->boxes.size(), 2);
+    QCOMPARE(boxes_->boxes.at(1).text, QStringLiteral("已撤销这次导入：删除了 6 条帐目。"));
+    QCOMPARE(ledgerCount(dir_->ledgerPath()), QString("0"));
+    QCOMPARE(imports->topLevelItem(0)->text(4), QString("已撤销"));
 }
 
 QTEST_MAIN(TstFrmImport)

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -70,6 +71,8 @@ int TstTransferKill::countOf(const QString &ledger, const QString &prefix)
 
 void TstTransferKill::killedImports()
 {
+    QTemporaryDir dataHome; // the tool's undo journal, inherited by every run
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     TempWorkDir dir;
     dir.createLedger();
 

@@ -3,9 +3,13 @@
 #include "testsupport.h"
 #include "transferfixture.h"
 
+#include "journal/journalfile.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -35,6 +39,7 @@ QString count(const QString &ledger) { return queryFile(ledger, "select count(*)
 class TstTransferTool : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void exitCodes_data();
     void exitCodes();
     void importThenDryRun();
@@ -42,7 +47,12 @@ private slots:
     void noLedger();
     void strayTextAndBadAmounts_data();
     void strayTextAndBadAmounts();
+
+private:
+    QTemporaryDir dataHome_; // $XDG_DATA_HOME of the tool: its undo journals
 };
+
+void TstTransferTool::initTestCase() { qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome_.path())); }
 
 void TstTransferTool::exitCodes_data()
 {
@@ -114,6 +124,10 @@ void TstTransferTool::importThenDryRun()
     QVERIFY(first.out.contains("第 8 行：中性交易"));
     QVERIFY(first.out.contains("导入完成：新增 2 条，重复 0 条，跳过 1 条。"));
     QCOMPARE(count(dir.ledgerPath()), QString("2"));
+    // Recorded in the ledger's undo journal, with its file and both entries.
+    const QString journalFile = velmora::journal::journalPathFor(dir.ledgerPath());
+    QCOMPARE(queryFile(journalFile, "select source, format, (select count(*) from ActionRows) from Actions"),
+             (QList<QStringList>{{fixturePath("alipay_old.csv"), "支付宝交易明细", "2"}}));
     const Run again = tool({"import", fixturePath("alipay_old.csv")});
     QCOMPARE(again.code, 0);
     QVERIFY(again.out.contains("导入完成：新增 0 条，重复 2 条，跳过 1 条。"));

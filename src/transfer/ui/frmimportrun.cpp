@@ -7,6 +7,7 @@
 #include "transfer/transfertexts.h"
 
 #include "data/numbertext.h"
+#include "journal/importrecord.h"
 #include "platform/messagebox.h"
 #include "platform/widgets/forms.h"
 
@@ -230,11 +231,17 @@ void FrmImport::cmdImport_Click()
     lblCounts->setText(QStringLiteral("正在写入 %1 条帐目……").arg(prepared_.plan.toAdd.size() + chosen.size()));
     auto prepared = std::make_shared<const PreparedImport>(prepared_);
     const QString ledger = ledgerPathOfProgram();
-    track(QThread::create([this, prepared, ledger, chosen] {
+    // The import keeps its record in the undo journal, in its own
+    // transaction; without the record it is refused.
+    const QString file = path_, format = formatName(prepared_.read.bill.format);
+    const CommitRecorder recorder{
+        [ledger](const data::SqliteDb &db) { return journal::attachForImport(db, ledger); },
+        [file, format](const data::SqliteDb &db, int added) { return journal::recordImport(db, file, format, added); }};
+    track(QThread::create([this, prepared, ledger, chosen, recorder] {
         const ImportOutcome outcome = runImport(*prepared, ledger, [this](qint64 done, qint64 total) {
             QMetaObject::invokeMethod(this, [this, done, total] { importProgress(done, total); }, Qt::QueuedConnection);
             return !cancel_.load();
-        }, chosen);
+        }, chosen, recorder);
         QMetaObject::invokeMethod(this, [this, outcome] { importDone(outcome); }, Qt::QueuedConnection);
     }));
 }
