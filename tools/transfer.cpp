@@ -3,6 +3,7 @@
 //
 //   velmora-transfer import FILE [--format auto|wechat|alipay|csv|qif|BANK] [--dry-run]
 //                               [--date-order ymd|mdy|dmy] [--decimal comma|point]
+//                               [--keep-possible-duplicates] [--password-stdin] [--member NAME]
 //   velmora-transfer export FILE [--format csv|csv-gbk|qif]
 //
 // Exit status: 0 done, 1 the file or the ledger failed, 2 wrong usage.
@@ -17,6 +18,9 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cstdio>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace velmora::transfer;
 
@@ -24,11 +28,34 @@ namespace {
 
 void say(FILE *to, const QString &text) { std::fprintf(to, "%s\n", qUtf8Printable(text)); }
 
+// One line of standard input, without echo when it is a terminal.
+QByteArray readPassword()
+{
+    termios saved{};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (tty) {
+        std::fputs("解压密码：", stderr);
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string line;
+    for (int c; (c = std::getchar()) != EOF && c != '\n';)
+        line += char(c);
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputs("\n", stderr);
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QByteArray::fromStdString(line);
+}
+
 int usage()
 {
     say(stderr, QStringLiteral("用法：velmora-transfer import 文件 [--format auto|wechat|alipay|csv|qif|银行] [--dry-run]\n"
                                "                             [--date-order ymd|mdy|dmy] [--decimal comma|point]\n"
-                               "                             [--keep-possible-duplicates]\n"
+                               "                             [--keep-possible-duplicates] [--password-stdin] [--member 名称]\n"
                                "      velmora-transfer export 文件 [--format csv|csv-gbk|qif]\n"
                                "银行：icbc（工商银行借记卡）、icbc-credit（工商银行信用卡）、boc（中国银行）、bocom（交通银行）、\n"
                                "      ccb（建设银行）、cmb（招商银行）、cgb-credit（广发银行信用卡）"));
@@ -46,8 +73,16 @@ int runImportCommand(const QString &path, const ReadOptions &options, bool dryRu
     const PreparedImport prepared = prepareImport(file.bytes, ledger, options);
     if (!prepared.error.isEmpty()) {
         say(stderr, prepared.error);
+        // A bill archive: say what the script must add.
+        if (prepared.read.need == ArchiveNeed::Password)
+            say(stderr, QStringLiteral("请用 --password-stdin 从标准输入给出解压密码。"));
+        else if (prepared.read.need == ArchiveNeed::Member)
+            for (const QString &m : prepared.read.members)
+                say(stderr, QStringLiteral("  --member %1").arg(m));
         return 1;
     }
+    if (!prepared.read.member.isEmpty())
+        say(stdout, QStringLiteral("压缩包中的帐单：%1").arg(prepared.read.member));
     const Bill &bill = prepared.read.bill;
     say(stdout, QStringLiteral("格式：%1，编码：%2").arg(formatName(bill), bill.encoding));
     for (const QString &line : bill.summary)
@@ -130,6 +165,11 @@ int main(int argc, char **argv)
             dryRun = true;
         else if (a == u"--keep-possible-duplicates" && command == u"import")
             keepPossible = true;
+        else if (a == u"--password-stdin" && command == u"import") {
+            // Never from the command line, where other users could read it.
+            options.password = readPassword();
+        } else if (a == u"--member" && command == u"import" && !args.isEmpty())
+            options.member = args.takeFirst();
         else if (a == u"--date-order" && command == u"import" && !args.isEmpty()) {
             const QString v = args.takeFirst();
             if (v == u"ymd")
