@@ -27,6 +27,7 @@ inline constexpr char16_t kNotRegular[] = u"它不是普通文件（是管道、
 inline constexpr char16_t kNoHeader[] = u"这不是%1：找不到它的表头行（%2）。";
 inline constexpr char16_t kNoMapping[] = u"请在“列的对应”中选择日期列和金额列。";
 inline constexpr char16_t kCancelled[] = u"导入已取消，帐本没有改变。";
+inline constexpr char16_t kArchiveCancelled[] = u"压缩包没有打开，什么也没有读取。";
 
 // Reasons a row is not added.
 inline constexpr char16_t kReasonDuplicateLedger[] = u"重复：帐本中已有相同的帐目";

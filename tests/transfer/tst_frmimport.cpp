@@ -3,6 +3,7 @@
 // QIF date order, the import with its box, cancelling, and the export.
 #include "shellforms.h"
 #include "testsupport.h"
+#include "sourcefixture.h"
 #include "transferfixture.h"
 
 #include "entries/frmrecyclebin.h"
@@ -51,6 +52,15 @@ public:
         return bill;
     }
     std::optional<ExportTarget> saveExport(QWidget *) override { return target; }
+    std::optional<QByteArray> archivePassword(QWidget *, const QString &prompt) override
+    {
+        prompts << prompt;
+        if (passwords.isEmpty())
+            return std::nullopt;
+        return passwords.takeFirst();
+    }
+    QList<QByteArray> passwords; // answers to the password box, in order; none left: 取消
+    QStringList prompts;
     QString bill;
     std::optional<ExportTarget> target;
     int opened = 0;
@@ -101,6 +111,7 @@ private slots:
     void offeredRefundTickedIn();
     void decimalCommaShownAndFlipped();
     void previewFillsTheWindow();
+    void archiveAsksForItsPassword();
     void cancelWritesNothing();
     void closingWhileImportingWritesNothing();
     void bigBillReadOffTheWindow();
@@ -351,6 +362,32 @@ void TstFrmImport::previewFillsTheWindow()
     qInfo("window %dx%d, entries %d px, %d rows of %d px; skipped %d px", f->width(), f->height(),
           f->grdEntries->viewport()->height(), shown, rowHeight, f->grdSkipped->height());
     QVERIFY2(shown >= 12, qPrintable(QStringLiteral("%1 rows show").arg(shown)));
+}
+
+void TstFrmImport::archiveAsksForItsPassword()
+{
+    QTemporaryDir tmp;
+    const QString zip = tmp.filePath("bill.zip");
+    QFile f(zip);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(makeZip({{"微信支付账单.csv", fixture("wechat.csv")}}, ZipCipher::Aes256, "123456"));
+    f.close();
+    // A wrong password, asked again, then the right one.
+    dialogs_->passwords = {"000000", "123456"};
+    FrmImport *w = openBill(zip);
+    QCOMPARE(dialogs_->prompts, (QStringList{"这个压缩包有密码。请输入微信支付或支付宝发给你的解压密码：", "解压密码不对，请再输入一次。"}));
+    QCOMPARE(rowsOf(w->grdEntries).size(), 6);
+    QVERIFY(boxes_->boxes.isEmpty());
+    // 取消 reads nothing and says so in the window, with no box.
+    forms().unload(QString::fromUtf16(kFrmImport));
+    flushDeletes();
+    dialogs_->prompts.clear();
+    w = openBill(zip);
+    QCOMPARE(dialogs_->prompts.size(), 1);
+    QCOMPARE(rowsOf(w->grdEntries).size(), 0);
+    QVERIFY(w->lblFormat->text().contains("压缩包没有打开"));
+    QVERIFY(boxes_->boxes.isEmpty());
+    QVERIFY(!w->cmdImport->isEnabled() || rowsOf(w->grdEntries).isEmpty());
 }
 
 void TstFrmImport::cancelWritesNothing()

@@ -3,6 +3,7 @@
 #include "frmimport.h"
 
 #include "previewmodels.h"
+#include "transferdialogs.h"
 #include "transfer/textsource.h"
 #include "transfer/transfertexts.h"
 
@@ -102,9 +103,29 @@ void FrmImport::readDone(int generation, const QByteArray &bytes, const Prepared
     bytes_ = bytes;
     prepared_ = prepared;
     ready_ = prepared.error.isEmpty();
-    showPrepared();
     setState(State::Idle);
-    if (!ready_)
+    // A bill archive asks before it is read: its password (again, when the
+    // last one was wrong), or which of its bills. 取消 reads nothing.
+    const ArchiveNeed need = prepared.read.need;
+    if (need == ArchiveNeed::Password || need == ArchiveNeed::OtherPassword) {
+        const auto password = transferDialogs().archivePassword(this, prepared.error);
+        if (password) {
+            options_.password = *password;
+            startReading();
+            return;
+        }
+        prepared_.error = t(texts::kArchiveCancelled);
+    } else if (need == ArchiveNeed::Member) {
+        const auto member = transferDialogs().archiveMember(this, prepared.read.members);
+        if (member) {
+            options_.member = *member;
+            startReading();
+            return;
+        }
+        prepared_.error = t(texts::kArchiveCancelled);
+    }
+    showPrepared();
+    if (!ready_ && need == ArchiveNeed::Nothing)
         msgBox(prepared.error, t(texts::kOutcomeTitle), MsgIcon::None);
 }
 

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QStandardPaths>
 
 namespace velmora::transfer {
@@ -22,6 +24,31 @@ QString proposedExportPath()
 
 class QtTransferDialogs final : public TransferDialogs {
 public:
+    std::optional<QByteArray> archivePassword(QWidget *parent, const QString &prompt) override
+    {
+        if (quitRequested())
+            return std::nullopt;
+        bool ok = false;
+        const QString typed = QInputDialog::getText(parent, QStringLiteral("导入帐单"), prompt, QLineEdit::Password,
+                                                    QString(), &ok);
+        if (!ok || quitRequested())
+            return std::nullopt;
+        return typed.toUtf8();
+    }
+
+    std::optional<QString> archiveMember(QWidget *parent, const QStringList &members) override
+    {
+        if (quitRequested())
+            return std::nullopt;
+        bool ok = false;
+        const QString chosen = QInputDialog::getItem(parent, QStringLiteral("导入帐单"),
+                                                     QStringLiteral("压缩包里有几个帐单文件，请选择要导入的一个："),
+                                                     members, 0, false, &ok);
+        if (!ok || quitRequested())
+            return std::nullopt;
+        return chosen;
+    }
+
     // While the program ends, a dialog is not shown, and one ended by the
     // quitting answers 取消 whatever it held.
     QString openBill(QWidget *parent) override
@@ -29,7 +56,7 @@ public:
         if (quitRequested())
             return {};
         const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("导入帐单"), QString(),
-                                                          QStringLiteral("帐单文件 (*.csv *.txt *.qif);;所有文件 (*)"));
+                                                          QStringLiteral("帐单文件 (*.csv *.txt *.qif *.xlsx *.xls *.zip);;所有文件 (*)"));
         return quitRequested() ? QString() : path;
     }
 

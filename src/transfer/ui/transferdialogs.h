@@ -3,7 +3,9 @@
 // that tests answer them instead of a native dialog.
 #include "transfer/exporter.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -22,6 +24,20 @@ public:
     virtual QString openBill(QWidget *parent) = 0;
     // Where and how to export; nothing when the user cancels.
     virtual std::optional<ExportTarget> saveExport(QWidget *parent) = 0;
+    // A bill archive's password, asked with `prompt` in a box that hides
+    // what is typed; nothing when the user cancels.
+    virtual std::optional<QByteArray> archivePassword(QWidget *parent, const QString &prompt)
+    {
+        (void)parent, (void)prompt;
+        return std::nullopt;
+    }
+    // The bill to read from an archive that holds several; nothing when the
+    // user cancels.
+    virtual std::optional<QString> archiveMember(QWidget *parent, const QStringList &members)
+    {
+        (void)parent, (void)members;
+        return std::nullopt;
+    }
 };
 
 // The dialogs in use: Qt's file dialogs until something is installed.
