@@ -23,11 +23,37 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <zip.h>
 #include <cstdio>
 
 using namespace velmora;
 
 namespace {
+
+// A zip of `parts` built in memory with libzip, AES-256 when `password`.
+QByteArray zipOf(const QList<std::pair<const char *, QByteArray>> &parts, const char *password)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t *z = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    zip_source_keep(buffer);
+    for (const auto &[name, data] : parts) {
+        zip_source_t *src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+        const zip_int64_t i = zip_file_add(z, name, src, ZIP_FL_ENC_UTF_8);
+        if (password)
+            zip_file_set_encryption(z, zip_uint64_t(i), ZIP_EM_AES_256, password);
+    }
+    zip_close(z);
+    QByteArray out;
+    zip_source_open(buffer);
+    char chunk[65536];
+    for (zip_int64_t n; (n = zip_source_read(buffer, chunk, sizeof chunk)) > 0;)
+        out.append(chunk, n);
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    return out;
+}
 
 double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
 
@@ -150,6 +176,59 @@ double bareScanMs(const QString &ledger, const QString &out)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The rows of wechatBill as a WeChat Pay workbook of the 2026 layout:
+// texts as inline strings, amounts as numbers.
+QByteArray wechatWorkbook(int rows)
+{
+    QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/"
+                       "spreadsheetml/2006/main\"><sheetData>";
+    int r = 0;
+    const auto row = [&](const QList<QByteArray> &cells, int numberColumn = -1) {
+        sheet += "<row r=\"" + QByteArray::number(++r) + "\">";
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            if (c == numberColumn)
+                sheet += "<c><v>" + cells.at(c) + "</v></c>";
+            else
+                sheet += "<c t=\"inlineStr\"><is><t>" + cells.at(c) + "</t></is></c>";
+        }
+        sheet += "</row>";
+    };
+    row({"微信支付账单明细"});
+    row({"4. 本账单中所有时间均为UTC+08:00时间"});
+    row({"----------------------微信支付账单明细列表--------------------"});
+    row(QByteArray("交易时间,交易类型,交易对方,商品,收/支,金额(元),支付方式,当前状态,交易单号,商户单号,备注").split(','));
+    for (int i = 0; i < rows; ++i) {
+        const int day = i / 86400, sec = i % 86400;
+        char when[32], amount[32], order[32];
+        std::snprintf(when, sizeof when, "2026-%02d-%02d %02d:%02d:%02d", 1 + day % 12, 1 + day % 28, sec / 3600,
+                      sec / 60 % 60, sec % 60);
+        std::snprintf(amount, sizeof amount, "%d.%02d", 1 + i % 500, i % 100);
+        std::snprintf(order, sizeof order, "4200%08d", i);
+        row({when, "商户消费", "商户" + QByteArray::number(i % 97), "商品" + QByteArray::number(i),
+             i % 5 ? "支出" : "收入", amount, "零钱", "支付成功", order, "/", "/"},
+            5);
+    }
+    sheet += "</sheetData></worksheet>";
+    const QList<std::pair<const char *, QByteArray>> parts{
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+         "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>"},
+        {"xl/workbook.xml",
+         "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+         "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+         "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", sheet}};
+    return zipOf(parts, nullptr);
+}
+
+// A WeChat Pay bill of `rows` rows mailed as an AES-256 archive.
+QByteArray wechatArchive(int rows) { return zipOf({{"微信支付账单.xlsx", wechatWorkbook(rows)}}, "123456"); }
+
 // A dry run of the largest bill: its peak memory growth over the bill's
 // size, on an empty ledger (so the plan holds every row).
 int largestBill(const QTemporaryDir &dir)
@@ -187,6 +266,50 @@ int largestBill(const QTemporaryDir &dir)
     return 0;
 }
 
+// Best of 3: an import of `bytes` into a fresh ledger, file to committed
+// entries; the peak memory growth of the runs.
+double importMs(const QString &ledger, const QByteArray &bytes, const transfer::ReadOptions &options, long *growth,
+                int *added)
+{
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        if (!freshLedger(ledger))
+            std::exit(1);
+        resetPeak();
+        const long before = statusKb("VmRSS:");
+        QElapsedTimer t;
+        t.start();
+        const transfer::PreparedImport prepared = transfer::prepareImport(bytes, ledger, options);
+        const transfer::ImportOutcome outcome = transfer::runImport(prepared, ledger);
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+        *growth = std::max(*growth, statusKb("VmHWM:") - before);
+        *added = outcome.added;
+        if (!outcome.error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(outcome.error));
+            std::exit(1);
+        }
+    }
+    return best;
+}
+
+// The same WeChat Pay bill as CSV, as a workbook and as an AES-256 archive.
+void workbookAndArchive(const QTemporaryDir &dir, int rows)
+{
+    const QString ledger = dir.filePath(QStringLiteral("sources.ycd"));
+    long csvGrowth = 0, xlsxGrowth = 0, zipGrowth = 0;
+    int csvAdded = 0, xlsxAdded = 0, zipAdded = 0;
+    const double csvMs = importMs(ledger, wechatBill(rows), {}, &csvGrowth, &csvAdded);
+    const double xlsxMs = importMs(ledger, wechatWorkbook(rows), {}, &xlsxGrowth, &xlsxAdded);
+    transfer::ReadOptions withPassword;
+    withPassword.password = "123456";
+    const double zipMs = importMs(ledger, wechatArchive(rows), withPassword, &zipGrowth, &zipAdded);
+    std::printf("sources_rows=%d csv_ms=%.1f xlsx_ms=%.1f zip_ms=%.1f added=%d/%d/%d xlsx_peak_growth_mb=%.1f "
+                "zip_peak_growth_mb=%.1f\n",
+                rows, csvMs, xlsxMs, zipMs, csvAdded, xlsxAdded, zipAdded, mib(double(xlsxGrowth)), mib(double(zipGrowth)));
+    std::printf("import_xlsx_ratio_%d=%.2f\n", rows, xlsxMs / csvMs);
+    std::printf("import_zip_ratio_%d=%.2f\n", rows, zipMs / xlsxMs);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -195,6 +318,11 @@ int main(int argc, char **argv)
     if (argc > 1 && std::strcmp(argv[1], "--largest") == 0) {
         QTemporaryDir dir;
         return largestBill(dir);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--sources") == 0) {
+        QTemporaryDir dir;
+        workbookAndArchive(dir, argc > 2 ? std::atoi(argv[2]) : 100000);
+        return 0;
     }
     const int importRows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int exportRows = argc > 2 ? std::atoi(argv[2]) : 1000000;
@@ -257,5 +385,6 @@ int main(int argc, char **argv)
     std::printf("export_ratio_%d=%.2f\n", exportRows, exportMs / scanMs);
     if (!same)
         return 1;
+    workbookAndArchive(dir, importRows);
     return largestBill(dir);
 }
