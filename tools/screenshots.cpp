@@ -179,6 +179,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "velmora-screenshots: no temporary directory\n");
         return 1;
     }
+    // The undo journal of the shots' ledger stays in the scratch folder,
+    // never in the user's own.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(work.filePath(QStringLiteral("data"))));
     if (const auto e = data::createLedgerFile(QStringLiteral("ace_ini.ycd"), kUser, MdlSql::EncodePwd(kPassword));
         e.failed()) {
         std::fprintf(stderr, "velmora-screenshots: %s\n", qUtf8Printable(e.description));
@@ -343,6 +346,23 @@ int main(int argc, char **argv)
         forms().unload(QString::fromUtf16(transfer::kFrmImport));
         settle();
         transfer::setTransferDialogs(nullptr);
+    }
+
+    // The recycle bin after a deleted entry, opened from 编辑 → 回收站….
+    click(kMDIForm1, "Command1");
+    if (auto *rows = control<FlexGrid>(kFrmBooks, "MSHFlexGrid1")) {
+        const QRect row = rows->visualRect(rows->model()->index(1, 1));
+        QTest::mouseDClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        settle();
+        click(kFrmSet, "Command2");
+        forms().unload(formName(kFrmSet));
+        settle();
+        main->findChild<QAction *>(QStringLiteral("mnuRecycleBin"))->trigger();
+        settle();
+        if (QWidget *bin = forms().find(formName(kFrmRecycleBin)))
+            ok &= save(forms().frameOf(bin), out, "recycle-bin.png");
+        else
+            ok = false;
     }
 
     // The launcher's question when the user has no ledger yet.
