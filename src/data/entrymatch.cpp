@@ -41,6 +41,9 @@ bool contains(QByteArrayView hay, QByteArrayView needle)
 {
     if (needle.isEmpty())
         return true;
+    // An empty cell may have no storage at all: memmem must never see its null.
+    if (hay.size() < needle.size())
+        return false;
     return ::memmem(hay.data(), std::size_t(hay.size()), needle.data(), std::size_t(needle.size())) != nullptr;
 }
 
