@@ -131,7 +131,12 @@ DbError forgetSeqs(const JournalFile &j, const QList<qint64> &seqs)
 
 } // namespace
 
-DbError binItems(const QString &ledgerPath, QList<BinItem> &out)
+namespace {
+
+// Every row of `query` in the ledger's journal, made an item by `item`; no
+// journal yet is an empty list.
+template <typename Item, typename Make>
+DbError listJournal(const QString &ledgerPath, const char *query, QList<Item> &out, Make item)
 {
     out.clear();
     if (!QFile::exists(journalPathFor(ledgerPath)))
@@ -140,30 +145,29 @@ DbError binItems(const QString &ledgerPath, QList<BinItem> &out)
     if (DbError e = j.open(ledgerPath); e.failed())
         return e;
     data::SqliteStmt st;
-    if (DbError e = prepare(j.db(), sql::kBinEntries, st, j.path()); e.failed())
+    if (DbError e = prepare(j.db(), query, st, j.path()); e.failed())
         return e;
     int rc;
     while ((rc = st.step()) == SQLITE_ROW)
-        out.append({sqlite3_column_int64(st.get(), 0), utf8(st.get(), 1), utf8(st.get(), 2), readEntry(st.get(), 3)});
+        out.append(item(st.get()));
     return rc == SQLITE_DONE ? DbError::none() : journalFailure(rc, j);
+}
+
+} // namespace
+
+DbError binItems(const QString &ledgerPath, QList<BinItem> &out)
+{
+    return listJournal(ledgerPath, sql::kBinEntries, out, [](sqlite3_stmt *st) {
+        return BinItem{sqlite3_column_int64(st, 0), utf8(st, 1), utf8(st, 2), readEntry(st, 3)};
+    });
 }
 
 DbError importItems(const QString &ledgerPath, QList<ImportItem> &out)
 {
-    out.clear();
-    if (!QFile::exists(journalPathFor(ledgerPath)))
-        return DbError::none();
-    JournalFile j;
-    if (DbError e = j.open(ledgerPath); e.failed())
-        return e;
-    data::SqliteStmt st;
-    if (DbError e = prepare(j.db(), sql::kImports, st, j.path()); e.failed())
-        return e;
-    int rc;
-    while ((rc = st.step()) == SQLITE_ROW)
-        out.append({sqlite3_column_int64(st.get(), 0), utf8(st.get(), 1), utf8(st.get(), 2), utf8(st.get(), 3),
-                    sqlite3_column_int(st.get(), 5), utf8(st.get(), 4) != u"done"});
-    return rc == SQLITE_DONE ? DbError::none() : journalFailure(rc, j);
+    return listJournal(ledgerPath, sql::kImports, out, [](sqlite3_stmt *st) {
+        return ImportItem{sqlite3_column_int64(st, 0), utf8(st, 1), utf8(st, 2), utf8(st, 3), sqlite3_column_int(st, 5),
+                          utf8(st, 4) != u"done"};
+    });
 }
 
 UndoOutcome restoreFromBin(const QString &ledgerPath, const QList<qint64> &seqs)
