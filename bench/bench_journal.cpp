@@ -5,6 +5,8 @@
 // undo_import_ratio_<n>: taking back an import of n entries (both files in
 // one transaction) against a bare DELETE ... WHERE ID IN (...) of the same
 // entries on the same file, best of 3 on fresh copies.
+// journal_overhead_after_idle_ms: a Delete after the program let the
+// journal go (idle for a few seconds), which opens it again.
 // Usage: bench_journal [import_rows] (default 100000).
 #include "benchledger.h"
 #include "data/connection.h"
@@ -124,6 +126,24 @@ int main(int argc, char **argv)
                              .isEmpty();
         record.finish(ran);
     });
+    // The same, with the journal let go before each (the program idle for
+    // a few seconds between two Submits): the journal is opened again.
+    // Letting go happens while the program is idle and is not timed.
+    qint64 afterIdleNs = 0;
+    for (int i = 0; i < kStatements; ++i) {
+        journal::releaseIdleJournal(std::chrono::milliseconds(0));
+        QElapsedTimer t;
+        t.start();
+        const qint64 id = 161 + i;
+        journal::ActionRecord record(ledger);
+        must(!record.beforeDelete(id).failed(), "safety copy");
+        const bool ran = MdlSql::ExecSql(data::statements::deleteEntry(QString::number(id))).isEmpty();
+        record.finish(ran);
+        afterIdleNs += t.nsecsElapsed();
+    }
+    const double afterIdleDeleteMs = afterIdleNs / 1e6 / kStatements;
+    std::printf("delete_after_idle_ms=%.3f\njournal_overhead_after_idle_ms=%.3f\n", afterIdleDeleteMs,
+                afterIdleDeleteMs - bareDeleteMs);
     std::printf("delete_bare_ms=%.3f\ndelete_journaled_ms=%.3f\nupdate_bare_ms=%.3f\nupdate_journaled_ms=%.3f\n",
                 bareDeleteMs, journaledDeleteMs, bareUpdateMs, journaledUpdateMs);
     std::printf("journal_overhead_ms=%.3f\n",

@@ -46,10 +46,11 @@ DbError ActionRecord::begin(const char *kind)
 {
     kind_ = QString::fromLatin1(kind);
     at_ = data::canonicalDateTime(clock().now());
-    // The entry as it stands, read on a connection of its own that is
-    // closed again before the statement runs.
+    // The entry as it stands, read on a read-only connection of its own. It
+    // stays open, idle and holding no lock, to read back what the statement
+    // left.
     {
-        data::SqliteDb ledger;
+        data::SqliteDb &ledger = reader_;
         DbError e = data::openLedgerFile(ledgerPath_, ledger, SQLITE_OPEN_READONLY);
         if (!e.failed()) {
             if (kind_ == u"insert") {
@@ -121,9 +122,9 @@ void ActionRecord::finish(bool statementSucceeded)
     }
     std::optional<EntryValues> after;
     if (kind_ != u"delete") {
-        // What the statement left, read back on a connection of its own.
-        data::SqliteDb ledger;
-        if (data::openLedgerFile(ledgerPath_, ledger, SQLITE_OPEN_READONLY).failed())
+        // What the statement left, read back on the reading connection.
+        data::SqliteDb &ledger = reader_;
+        if (!ledger.get() && data::openLedgerFile(ledgerPath_, ledger, SQLITE_OPEN_READONLY).failed())
             return; // stays pending; settled next time
         if (kind_ == u"insert") {
             if (addedEntry(ledger, lastIdBefore_, intended_, after).failed() || !after)

@@ -48,6 +48,7 @@ private:
     std::optional<EntryValues> before_;  // the entry as it stood, for a delete or change
     EntryValues intended_;               // what an insert means to add (no amount)
     JournalFile journal_;
+    data::SqliteDb reader_;  // the ledger, read only
 };
 
 // The text the entry editor shows when the safety copy could not be

@@ -5,6 +5,7 @@
 #include "data/dberror.h"
 #include "data/sqlitehandles.h"
 #include "entryvalues.h"
+#include "journalsql.h"
 
 #include <QList>
 
@@ -14,6 +15,14 @@ namespace velmora::journal {
 // attaches the journal. `exists` is false (and nothing opened) when the
 // ledger has no journal yet.
 data::DbError openAttached(const QString &ledgerPath, data::SqliteDb &db, bool &exists);
+
+// Settles the journal and attaches it to `ledger` as "j", in
+// rollback-journal mode.
+data::DbError attachJournal(const data::SqliteDb &ledger, const QString &ledgerPath);
+// Whether the attached journal is (still) in rollback-journal mode, asked
+// by `modeQuery`; a journal another copy keeps as a write-ahead log is
+// refused, since a transaction over both files would then not be whole.
+data::DbError attachedInRollbackMode(const data::SqliteDb &db, const char *modeQuery);
 
 // The rows of one side of an action, read through the attached journal.
 data::DbError attachedRows(const data::SqliteDb &db, qint64 seq, int side, QList<EntryValues> &out);
@@ -29,7 +38,10 @@ data::DbError bothOrNeither(const data::SqliteDb &db, F body)
 {
     if (data::DbError e = exec(db, "BEGIN IMMEDIATE", QString()); e.failed())
         return e;
-    data::DbError e = body();
+    // Holding the journal's write lock now: its mode can no longer change.
+    data::DbError e = attachedInRollbackMode(db, sql::kAttachedMode);
+    if (!e.failed())
+        e = body();
     if (!e.failed())
         e = exec(db, "COMMIT", QString());
     if (e.failed())

@@ -1,5 +1,6 @@
 #include "importrecord.h"
 
+#include "attached.h"
 #include "data/statements.h"
 #include "entryvalues.h"
 #include "journalfile.h"
@@ -13,20 +14,8 @@ using data::DbError;
 
 DbError attachForImport(const data::SqliteDb &ledger, const QString &ledgerPath)
 {
-    const QString journalPath = journalPathFor(ledgerPath);
-    {
-        JournalFile journal;
-        if (DbError e = journal.open(ledgerPath); e.failed())
-            return {e.number, importRefusalText(e)};
-        if (DbError e = settlePending(journal, ledger); e.failed())
-            return {e.number, importRefusalText(e)};
-    }
-    data::SqliteStmt st;
-    if (DbError e = prepare(ledger, sql::kAttach, st, journalPath); e.failed())
+    if (DbError e = attachJournal(ledger, ledgerPath); e.failed())
         return {e.number, importRefusalText(e)};
-    bindText(st.get(), 1, journalPath);
-    if (const int rc = st.step(); rc != SQLITE_DONE)
-        return {rc, importRefusalText(failure(rc, ledger, journalPath))};
     return DbError::none();
 }
 
@@ -50,6 +39,10 @@ DbError recordImport(const data::SqliteDb &ledger, const QString &file, const QS
     sqlite3_bind_int(rows.get(), 2, added);
     if (const int rc = rows.step(); rc != SQLITE_DONE)
         return {rc, importRefusalText(failure(rc, ledger, QString::fromUtf8(sqlite3_db_filename(ledger.get(), "j"))))};
+    // The record is written, so the import's transaction holds the
+    // journal's write lock: its mode stays what this answers until commit.
+    if (DbError e = attachedInRollbackMode(ledger, sql::kAttachedMode); e.failed())
+        return {e.number, importRefusalText(e)};
     return DbError::none();
 }
 

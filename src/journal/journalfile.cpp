@@ -11,6 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace velmora::journal {
 
 using data::DbError;
@@ -46,28 +51,194 @@ QString journalPathFor(const QString &ledgerPath)
 
 DbError journalFailure(int rc, const JournalFile &j) { return failure(rc, j.db(), j.path()); }
 
-DbError JournalFile::open(const QString &ledgerPath)
+namespace {
+
+// The connection the program keeps between uses, and what the file looked
+// like when it was last left: a file replaced, damaged or removed behind
+// the program's back is opened afresh. A child process never uses its
+// parent's connection.
+struct Kept {
+    QString path;
+    std::shared_ptr<data::SqliteDb> db;
+    QByteArray signature;
+    qint64 pid = 0;
+    std::chrono::steady_clock::time_point lastUse;
+};
+
+std::mutex keptMutex;
+
+Kept &kept()
+{
+    static Kept k;
+    return k;
+}
+
+QByteArray signatureOf(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':' +
+           QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qint64(st.st_mtim.tv_nsec));
+}
+
+// Drops the kept connection; one inherited from a parent process is left
+// unclosed, since closing it would touch the parent's locks.
+void dropKept(Kept &k)
+{
+    // Never a checkpoint on the way out: the file may have been replaced
+    // by something that is no journal. The log stays on the disk, whole,
+    // for the next connection.
+    if (k.db && k.db->get() && k.pid == ::getpid())
+        sqlite3_db_config(k.db->get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (k.db && k.pid != ::getpid())
+        new std::shared_ptr<data::SqliteDb>(std::move(k.db)); // deliberately never freed
+    k.db.reset();
+    k.path.clear();
+    k.signature.clear();
+}
+
+// A file that is there and does not start as a SQLite file is damaged.
+// Checked before SQLite opens it, since a write-ahead log left beside it
+// would otherwise stand in for its first pages.
+bool looksDamaged(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() == 0)
+        return false; // missing or new: SQLite makes it
+    static const QByteArray magic("SQLite format 3\0", 16);
+    return f.read(16) != magic;
+}
+
+DbError queryText(const data::SqliteDb &db, const char *text, const QString &file, QString &out)
+{
+    data::SqliteStmt st;
+    if (DbError e = prepare(db, text, st, file); e.failed())
+        return e;
+    const int rc = st.step();
+    if (rc != SQLITE_ROW)
+        return failure(rc, db, file);
+    out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
+    return DbError::none();
+}
+
+} // namespace
+
+void releaseKeptJournal(const QString &journalPath)
+{
+    std::lock_guard lock(keptMutex);
+    if (kept().path == journalPath)
+        dropKept(kept());
+}
+
+void releaseIdleJournal(std::chrono::milliseconds idle)
+{
+    std::lock_guard lock(keptMutex);
+    Kept &k = kept();
+    if (!k.db || k.db.use_count() > 1 || k.pid != ::getpid())
+        return;
+    if (std::chrono::steady_clock::now() - k.lastUse < idle)
+        return;
+    if (k.signature == signatureOf(k.path)) {
+        // Still the file it opened: closing folds the log back into it.
+        k.db.reset();
+        k.path.clear();
+        k.signature.clear();
+        return;
+    }
+    dropKept(k);
+}
+
+JournalFile::JournalFile() : db_(std::make_shared<data::SqliteDb>()) {}
+
+JournalFile::~JournalFile()
+{
+    if (!cached_)
+        return;
+    std::lock_guard lock(keptMutex);
+    if (kept().db == db_) {
+        kept().signature = signatureOf(path_);
+        kept().lastUse = std::chrono::steady_clock::now();
+    }
+}
+
+DbError JournalFile::open(const QString &ledgerPath, Mode mode)
 {
     ledgerPath_ = identityOf(ledgerPath);
     path_ = journalPathFor(ledgerPath);
+    if (mode == Mode::Quick) {
+        std::lock_guard lock(keptMutex);
+        Kept &k = kept();
+        if (k.db && k.pid == ::getpid() && k.path == path_ && k.signature == signatureOf(path_)) {
+            db_ = k.db;
+            writeAhead_ = true;
+            cached_ = true;
+            return DbError::none();
+        }
+        if (k.path == path_)
+            dropKept(k); // changed behind the program's back
+    } else {
+        releaseKeptJournal(path_);
+    }
     const QString dir = journalsDirectory();
     if (!QDir().mkpath(dir))
         return {SQLITE_CANTOPEN, QStringLiteral("无法建立文件夹 %1。").arg(dir)};
-    const int rc = db_.open(QFile::encodeName(path_),
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX);
+    db_ = std::make_shared<data::SqliteDb>();
+    if (looksDamaged(path_))
+        return {SQLITE_NOTADB, QStringLiteral("文件 %1 已损坏。（file is not a database）").arg(path_)};
+    if (DbError e = openFresh(mode); e.failed())
+        return e;
+    if (mode == Mode::Quick && writeAhead_) {
+        std::lock_guard lock(keptMutex);
+        Kept &k = kept();
+        dropKept(k);
+        k.path = path_;
+        k.db = db_;
+        k.pid = ::getpid();
+        k.signature = signatureOf(path_);
+        cached_ = true;
+    }
+    return DbError::none();
+}
+
+DbError JournalFile::openFresh(Mode mode)
+{
+    data::SqliteDb &db = *db_;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE |
+                      (mode == Mode::Quick ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX);
+    const int rc = db.open(QFile::encodeName(path_), flags);
     if (rc != SQLITE_OK)
         return journalFailure(rc, *this);
-    sqlite3_busy_timeout(db_.get(), kJournalBusyTimeoutMs);
-    sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-    sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-    if (DbError e = exec(db_, sql::kJournalPragmas, path_); e.failed())
+    sqlite3_busy_timeout(db.get(), kJournalBusyTimeoutMs);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    QString answered;
+    if (DbError e = queryText(db, mode == Mode::Quick ? sql::kWalMode : sql::kRollbackMode, path_, answered);
+        e.failed())
         return e;
+    writeAhead_ = answered.compare(u"wal", Qt::CaseInsensitive) == 0;
+    if (mode == Mode::Rollback && answered.compare(u"delete", Qt::CaseInsensitive) != 0)
+        return {SQLITE_BUSY, busyJournalText(path_)};
+    if (DbError e = exec(db, sql::kSyncFull, path_); e.failed())
+        return e;
+    return checkOwner();
+}
+
+QString busyJournalText(const QString &journalPath)
+{
+    return QStringLiteral("文件 %1 正被另一个程序（也许是本程序的另一个窗口）占用。").arg(journalPath);
+}
+
+DbError JournalFile::checkOwner()
+{
+    const data::SqliteDb &db = *db_;
     // A journal already made only has its owner checked: no write lock,
     // no sync.
     {
         data::SqliteStmt st;
-        if (st.prepare(db_.get(), QByteArray(sql::kReadLedgerKey)) == SQLITE_OK) {
+        if (st.prepare(db.get(), QByteArray(sql::kReadLedgerKey)) == SQLITE_OK) {
             const int step = st.step();
             if (step == SQLITE_ROW) {
                 const QString stored = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
@@ -77,17 +248,17 @@ DbError JournalFile::open(const QString &ledgerPath)
             }
             if (step != SQLITE_DONE)
                 return journalFailure(step, *this);
-        } else if (const int rc = sqlite3_errcode(db_.get()); (rc & 0xff) != SQLITE_ERROR) {
+        } else if (const int rc = sqlite3_errcode(db.get()); (rc & 0xff) != SQLITE_ERROR) {
             return journalFailure(rc, *this); // damaged, locked: not merely new
         }
     }
-    if (DbError e = exec(db_, sql::kBegin, path_); e.failed())
+    if (DbError e = exec(db, sql::kBegin, path_); e.failed())
         return e;
-    DbError e = exec(db_, sql::kCreateSchema, path_);
+    DbError e = exec(db, sql::kCreateSchema, path_);
     QString stored;
     if (!e.failed()) {
         data::SqliteStmt st;
-        e = prepare(db_, sql::kReadLedgerKey, st, path_);
+        e = prepare(db, sql::kReadLedgerKey, st, path_);
         if (!e.failed()) {
             const int step = st.step();
             if (step == SQLITE_ROW)
@@ -98,7 +269,7 @@ DbError JournalFile::open(const QString &ledgerPath)
     }
     if (!e.failed() && stored.isEmpty()) {
         data::SqliteStmt st;
-        e = prepare(db_, sql::kWriteLedgerKey, st, path_);
+        e = prepare(db, sql::kWriteLedgerKey, st, path_);
         if (!e.failed()) {
             bindText(st.get(), 1, ledgerPath_);
             if (const int step = st.step(); step != SQLITE_DONE)
@@ -108,10 +279,10 @@ DbError JournalFile::open(const QString &ledgerPath)
         e = {SQLITE_MISMATCH, QStringLiteral("撤销记录文件 %1 属于另一个帐本（%2）。").arg(path_, stored)};
     }
     if (e.failed()) {
-        exec(db_, sql::kRollback, path_);
+        exec(db, sql::kRollback, path_);
         return e;
     }
-    return exec(db_, sql::kCommit, path_);
+    return exec(db, sql::kCommit, path_);
 }
 
 } // namespace velmora::journal

@@ -6,9 +6,22 @@
 
 namespace velmora::journal::sql {
 
-// Rollback journal and a full sync on every commit, as the ledger has: a
-// record that said "written" is on the disk.
-inline constexpr char kJournalPragmas[] = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;";
+// A full sync on every commit that must be on the disk before the ledger
+// changes (a pending record), as the ledger has. Between the ledger's own
+// statements the journal is a write-ahead log held open by the program: a
+// synced commit is one sync of the log. The mark that settles a record
+// after the statement needs no sync of its own: lost to a power cut, the
+// record is settled again by comparing with the ledger, and the log itself
+// stays whole either way.
+inline constexpr char kWalMode[] = "PRAGMA journal_mode=WAL";
+inline constexpr char kSyncFull[] = "PRAGMA synchronous=FULL";
+inline constexpr char kSyncNormal[] = "PRAGMA synchronous=NORMAL";
+// Transactions that change the ledger and the journal together need both in
+// rollback-journal mode: only then does SQLite commit both or neither. Each
+// answers the mode the file is in afterwards.
+inline constexpr char kRollbackMode[] = "PRAGMA journal_mode=DELETE";
+inline constexpr char kAttachedRollbackMode[] = "PRAGMA j.journal_mode=DELETE";
+inline constexpr char kAttachedMode[] = "PRAGMA j.journal_mode";
 
 // Actions: one per Submit, Delete, restore from the bin or import.
 //   kind   insert | update | delete | restore | import

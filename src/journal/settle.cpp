@@ -23,6 +23,23 @@ DbError inTransaction(const JournalFile &j, F body)
     return exec(j.db(), sql::kCommit, j.path());
 }
 
+// The same for a commit that only settles a record after the ledger's
+// statement: in a write-ahead log it skips its sync, since a settling lost
+// to a power cut is done again by comparing with the ledger, and the next
+// synced commit takes it to the disk anyway.
+template <typename F>
+DbError settlingTransaction(const JournalFile &j, F body)
+{
+    if (!j.writeAhead())
+        return inTransaction(j, body);
+    if (DbError e = exec(j.db(), sql::kSyncNormal, j.path()); e.failed())
+        return e;
+    DbError e = inTransaction(j, body);
+    if (DbError full = exec(j.db(), sql::kSyncFull, j.path()); full.failed() && !e.failed())
+        e = full;
+    return e;
+}
+
 DbError insertRow(const JournalFile &j, qint64 seq, int side, const EntryValues &e)
 {
     data::SqliteStmt st;
@@ -83,7 +100,7 @@ DbError addedEntry(const data::SqliteDb &ledger, qint64 lastIdBefore, const Entr
 DbError writeDone(const JournalFile &journal, qint64 seq, const QString &kind, const QString &at, qint64 lastIdBefore,
                   const std::optional<EntryValues> &before, const std::optional<EntryValues> &after)
 {
-    return inTransaction(journal, [&]() -> DbError {
+    return settlingTransaction(journal, [&]() -> DbError {
         data::SqliteStmt st;
         if (DbError err = prepare(journal.db(), sql::kReplaceAction, st, journal.path()); err.failed())
             return err;
@@ -109,7 +126,7 @@ DbError writeDone(const JournalFile &journal, qint64 seq, const QString &kind, c
 
 DbError dropRecord(const JournalFile &journal, qint64 seq)
 {
-    return inTransaction(journal, [&]() -> DbError {
+    return settlingTransaction(journal, [&]() -> DbError {
         if (DbError err = runWithSeq(journal, sql::kDeleteRows, seq); err.failed())
             return err;
         return runWithSeq(journal, sql::kDeleteAction, seq);

@@ -1,6 +1,7 @@
 #include "editmenu.h"
 
 #include "entries/undocommand.h"
+#include "journal/journalfile.h"
 #include "platform/appinfo.h"
 #include "platform/unhandlederror.h"
 #include "platform/widgets/forms.h"
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QTimer>
 
 namespace velmora {
 
@@ -45,6 +47,15 @@ EditMenuItems addEditMenu(QMainWindow *window, QAction *before)
     QObject::connect(items.findKey, &QShortcut::activated, window, [] { findInLedger(); });
     QObject::connect(items.recycleBin, &QAction::triggered, window,
                      [] { forms().showAndFocus(formName(kFrmRecycleBin)); });
+
+    // The undo journal is kept open between Submits and Deletes that come
+    // in a row; a few seconds after the last one it is let go, so that
+    // another copy of the program (the import tool) can have it.
+    auto *letGo = new QTimer(window);
+    letGo->setObjectName(QStringLiteral("journalLetGo"));
+    letGo->setInterval(std::chrono::seconds(2));
+    QObject::connect(letGo, &QTimer::timeout, window, [] { journal::releaseIdleJournal(std::chrono::seconds(3)); });
+    letGo->start();
     return items;
 }
 

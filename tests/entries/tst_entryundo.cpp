@@ -51,6 +51,8 @@ private slots:
     void refusedStatementLeavesNothingToUndo();
     void crashAfterThePendingRecordIsSettled_data();
     void crashAfterThePendingRecordIsSettled();
+    void undoWaitsWhileAnotherCopyHoldsTheJournal();
+    void journalRemovedWhileRunningStartsAnew();
 
 private:
     void act(const QString &action);
@@ -221,6 +223,7 @@ void TstEntryUndo::unwritableJournalRefuses_data()
     for (const char *button : {"Command1", "Command2"}) {
         const QString b = QString::fromLatin1(button);
         QTest::newRow(qPrintable("damaged, " + b)) << "damaged" << b << "已损坏";
+        QTest::newRow(qPrintable("damaged after use, " + b)) << "damaged after use" << b << "已损坏";
         QTest::newRow(qPrintable("a folder in its place, " + b)) << "folder" << b << "无法打开或建立文件";
         QTest::newRow(qPrintable("no folder for it, " + b)) << "blocked" << b << "无法建立文件夹";
         QTest::newRow(qPrintable("held by another copy, " + b)) << "locked" << b << "另一个程序";
@@ -234,7 +237,11 @@ void TstEntryUndo::unwritableJournalRefuses()
     QFETCH(QString, why);
     QDir().mkpath(journal::journalsDirectory());
     data::SqliteDb holder;
-    if (fault == u"damaged") {
+    if (fault.startsWith(u"damaged")) {
+        if (fault == u"damaged after use") {
+            act("add"); // the program has the journal open from here on
+            fx_->boxes.clear();
+        }
         QFile f(journalPath());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(4096, 'x'));
@@ -343,6 +350,48 @@ void TstEntryUndo::crashAfterThePendingRecordIsSettled()
         QCOMPARE(fx_->rows(), afterCrash);
         QCOMPARE(afterCrash, original_);
     }
+}
+
+// Undo changes the ledger and the journal in one transaction, which SQLite
+// only makes whole with the journal in rollback-journal mode; while another
+// copy keeps it a write-ahead log, undo waits, and Submit and Delete go on.
+void TstEntryUndo::undoWaitsWhileAnotherCopyHoldsTheJournal()
+{
+    act("delete");
+    const Rows deleted = fx_->rows();
+    {
+        data::SqliteDb other;
+        QCOMPARE(other.open(QFile::encodeName(journalPath()), SQLITE_OPEN_READWRITE), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other.get(), "select count(*) from Actions", nullptr, nullptr, nullptr), SQLITE_OK);
+        fx_->boxes.clear();
+        undo();
+        QCOMPARE(fx_->boxes.boxes.size(), 1);
+        QVERIFY2(fx_->boxes.boxes[0].text.contains("正被另一个程序"),
+                 qPrintable(fx_->boxes.boxes[0].text));
+        QCOMPARE(fx_->rows(), deleted);
+
+        fx_->boxes.clear();
+        act("add");
+        QCOMPARE(fx_->rows().size(), deleted.size() + 1);
+    }
+    undo(); // the add
+    undo(); // the delete
+    QCOMPARE(fx_->rows(), original_);
+}
+
+// The journal's folder removed while the program runs: the next action
+// starts a new journal on the disk instead of writing to the removed one.
+void TstEntryUndo::journalRemovedWhileRunningStartsAnew()
+{
+    act("change");
+    const Rows changed = fx_->rows();
+    QVERIFY(QDir(journal::journalsDirectory()).removeRecursively());
+    act("delete");
+    QVERIFY(QFile::exists(journalPath()));
+    fx_->boxes.clear();
+    undo();
+    QCOMPARE(fx_->boxes.texts(), QStringList{"已撤销删除：帐目「奖金'」已恢复，编号仍为 2。"});
+    QCOMPARE(fx_->rows(), changed);
 }
 
 QTEST_MAIN(TstEntryUndo)
