@@ -3,6 +3,7 @@
 // takes the newest action back, and a journal that cannot be written stops
 // the statement before it runs.
 #include "editorfixture.h"
+#include "journaldiskfault.h"
 #include "entries/undocommand.h"
 #include "journal/actionrecord.h"
 #include "journal/journalfile.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <optional>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -227,6 +229,8 @@ void TstEntryUndo::unwritableJournalRefuses_data()
         QTest::newRow(qPrintable("a folder in its place, " + b)) << "folder" << b << "无法打开或建立文件";
         QTest::newRow(qPrintable("no folder for it, " + b)) << "blocked" << b << "无法建立文件夹";
         QTest::newRow(qPrintable("held by another copy, " + b)) << "locked" << b << "另一个程序";
+        QTest::newRow(qPrintable("made read-only, " + b)) << "read-only" << b << "只读";
+        QTest::newRow(qPrintable("disk full, " + b)) << "full" << b << "磁盘已满";
     }
 }
 
@@ -237,6 +241,7 @@ void TstEntryUndo::unwritableJournalRefuses()
     QFETCH(QString, why);
     QDir().mkpath(journal::journalsDirectory());
     data::SqliteDb holder;
+    std::optional<test::JournalDiskFault> diskFault;
     if (fault.startsWith(u"damaged")) {
         if (fault == u"damaged after use") {
             act("add"); // the program has the journal open from here on
@@ -251,6 +256,12 @@ void TstEntryUndo::unwritableJournalRefuses()
         QVERIFY(QDir(journal::journalsDirectory()).removeRecursively());
         QFile f(journal::journalsDirectory());
         QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (fault == u"read-only" || fault == u"full") {
+        act("add"); // a journal that works; the program then idles and lets it go
+        fx_->boxes.clear();
+        journal::releaseIdleJournal(std::chrono::milliseconds(0));
+        diskFault.emplace(fault == u"full" ? test::JournalDiskFault::Kind::Full
+                                           : test::JournalDiskFault::Kind::ReadOnly);
     } else if (fault == u"locked") {
         act("add"); // a journal that works, until another copy holds it
         fx_->boxes.clear();

@@ -1,6 +1,8 @@
 // The 编辑 menu and the main window's Ctrl+Z, with the real entry editor on
 // a real ledger: 撤销 from the menu and from a button takes the newest
 // action back; in a text field or the date picker Ctrl+Z stays the field's.
+#include "browser/frmbooks.h"
+#include "entries/frmrecyclebin.h"
 #include "entries/frmset.h"
 #include "journal/actionrecord.h"
 #include "platform/appinfo.h"
@@ -11,6 +13,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -31,6 +34,8 @@ private slots:
     void init();
     void cleanup();
     void undoFromTheMenuAndFromAButton();
+    void undoKeyFromTheGridAndTheBinsList_data();
+    void undoKeyFromTheGridAndTheBinsList();
     void inputControlsKeepTheirOwnUndo_data();
     void inputControlsKeepTheirOwnUndo();
 
@@ -98,6 +103,35 @@ void TstEditMenu::undoFromTheMenuAndFromAButton()
     main_->Command1->setFocus();
     QTest::keyClick(main_->Command1, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(boxes_->texts(), QStringList{"已撤销删除：帐目「午饭」已恢复，编号仍为 1。"});
+    QCOMPARE(rows(), original);
+}
+
+void TstEditMenu::undoKeyFromTheGridAndTheBinsList_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("the browser's grid") << QString::fromUtf16(kFrmBooks) << "MSHFlexGrid1";
+    QTest::newRow("the recycle bin's list") << QString::fromUtf16(kFrmRecycleBin) << "binList";
+}
+
+void TstEditMenu::undoKeyFromTheGridAndTheBinsList()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, control);
+    forms().registerForm(formName(kFrmBooks), Forms::Kind::MdiChild, [] { return new FrmBooks; });
+    forms().registerForm(formName(kFrmRecycleBin), Forms::Kind::MdiChild, [] { return new FrmRecycleBin; });
+    const auto original = rows();
+    deleteEntry("2");
+    QWidget *window = forms().showAndFocus(form);
+    QVERIFY(window);
+    auto *target = window->findChild<QWidget *>(control);
+    QVERIFY(target);
+    QVERIFY(target->isVisible());
+    target->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(main_));
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(boxes_->texts(), QStringList{"已撤销删除：帐目「工资」已恢复，编号仍为 2。"});
     QCOMPARE(rows(), original);
 }
 
