@@ -5,6 +5,7 @@
 #include "sourcefixture.h"
 #include "transferfixture.h"
 
+#include "transfer/billreader.h"
 #include "transfer/sources/archive.h"
 #include "transfer/sources/filekind.h"
 #include "transfer/sources/workbook.h"
@@ -82,6 +83,7 @@ private slots:
     void badWorkbook_data();
     void badWorkbook();
     void xls();
+    void xlsInCodePage936();
     void xlsPassword();
     void xlsDamaged();
     void fileKinds_data();
@@ -314,6 +316,32 @@ void TstTransferWorkbooks::xls()
     QCOMPARE(r.table.cells(6), QStringList({"2025-03-03 09:30:15", "2025-03-03 00:00:00", "7"}));
     QCOMPARE(r.table.line(7), 8);
     QCOMPARE(r.table.cells(7), QStringList{QStringLiteral("以上数据仅供参考，具体以账务记录为准。")});
+}
+
+// An Excel 5.0/95 workbook (BIFF5) keeps its strings as bytes of the code
+// page its CODEPAGE record names: 936 for the older 建设银行 statements
+// (fixtures/make-xls-biff5.py). They come out as Chinese, and the bill reads
+// as the bank's statement.
+void TstTransferWorkbooks::xlsInCodePage936()
+{
+    const QByteArray bytes = fixture(QStringLiteral("ccb-biff5.xls"));
+    QCOMPARE(detectFileKind(bytes), FileKind::Xls);
+    const WorkbookResult r = readXls(bytes);
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(r.table.sheet, QStringLiteral("交易明细"));
+    QCOMPARE(r.table.cells(1), QStringList({QStringLiteral("开户机构：中国建设银行北京海淀支行"), "", QStringLiteral("币种：人民币")}));
+    QCOMPARE(r.table.cells(3).join(u','),
+             QStringLiteral("记账日,交易日期,交易时间,支出,收入,账户余额,币种,摘要,对方账号,对方户名,交易地点"));
+    QCOMPARE(r.table.cells(4).join(u','),
+             QStringLiteral("20250301,20250301,08:15:02,28.16,,1000.5,人民币,消费,,财付通-瑞幸咖啡,北京"));
+
+    const Bill bill = readBill(bytes).bill;
+    QVERIFY2(bill.error.isEmpty(), qPrintable(bill.error));
+    QCOMPARE(formatName(bill), QStringLiteral("中国建设银行活期明细"));
+    QCOMPARE(bill.rows.size(), 62);
+    QCOMPARE(entryText(bill.rows.at(0).entry), QStringLiteral("消费|28.16|2025-03-01 08:15:02|财付通-瑞幸咖啡|支出"));
+    QCOMPARE(entryText(bill.rows.at(1).entry), QStringLiteral("工资|8000|2025-03-02 12:00:00|北京某公司|收入"));
+    QCOMPARE(entryText(bill.rows.at(61).entry), QStringLiteral("超市购物|69|2025-03-12 09:59:00|物美超市（海淀店）|支出"));
 }
 
 // FreeXL tells a workbook with an opening password; its cells are not read.
