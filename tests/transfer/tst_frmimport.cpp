@@ -59,7 +59,14 @@ public:
             return std::nullopt;
         return passwords.takeFirst();
     }
+    std::optional<QString> archiveMember(QWidget *, const QStringList &members) override
+    {
+        offered << members;
+        return member;
+    }
     QList<QByteArray> passwords; // answers to the password box, in order; none left: 取消
+    QList<QStringList> offered;  // the bills each choice of an archive's member listed
+    std::optional<QString> member; // the one chosen; none: 取消
     QStringList prompts;
     QString bill;
     std::optional<ExportTarget> target;
@@ -112,6 +119,7 @@ private slots:
     void decimalCommaShownAndFlipped();
     void previewFillsTheWindow();
     void archiveAsksForItsPassword();
+    void archiveOfSeveralBillsAsksWhichOne();
     void cancelWritesNothing();
     void closingWhileImportingWritesNothing();
     void bigBillReadOffTheWindow();
@@ -388,6 +396,43 @@ void TstFrmImport::archiveAsksForItsPassword()
     QVERIFY(w->lblFormat->text().contains("压缩包没有打开"));
     QVERIFY(boxes_->boxes.isEmpty());
     QVERIFY(!w->cmdImport->isEnabled() || rowsOf(w->grdEntries).isEmpty());
+}
+
+void TstFrmImport::archiveOfSeveralBillsAsksWhichOne()
+{
+    QTemporaryDir tmp;
+    const QString alipayName = QStringLiteral("支付宝交易明细(20260101-20260131).csv");
+    QFile alone(tmp.filePath(alipayName));
+    QVERIFY(alone.open(QIODevice::WriteOnly));
+    alone.write(fixture("alipay_new.csv"));
+    alone.close();
+    const QString zip = tmp.filePath("bills.zip");
+    QFile f(zip);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(makeZip({{"微信支付账单.csv", fixture("wechat.csv")}, {alipayName.toUtf8(), fixture("alipay_new.csv")},
+                     {"logo.png", "not a bill"}}));
+    f.close();
+    // The same bill read alone, for comparison.
+    const QStringList alipayRows = rowsOf(openBill(alone.fileName())->grdEntries);
+    QVERIFY(!alipayRows.isEmpty());
+    forms().unload(QString::fromUtf16(kFrmImport));
+    flushDeletes();
+
+    dialogs_->member = alipayName;
+    FrmImport *w = openBill(zip);
+    QCOMPARE(dialogs_->offered, (QList<QStringList>{{"微信支付账单.csv", alipayName}}));
+    QCOMPARE(rowsOf(w->grdEntries), alipayRows);
+    QVERIFY(boxes_->boxes.isEmpty());
+
+    // 取消 reads nothing and says so in the window, with no box.
+    forms().unload(QString::fromUtf16(kFrmImport));
+    flushDeletes();
+    dialogs_->member.reset();
+    w = openBill(zip);
+    QCOMPARE(dialogs_->offered.size(), 2);
+    QCOMPARE(rowsOf(w->grdEntries).size(), 0);
+    QVERIFY(w->lblFormat->text().contains(QString::fromUtf16(texts::kArchiveCancelled)));
+    QVERIFY(boxes_->boxes.isEmpty());
 }
 
 void TstFrmImport::cancelWritesNothing()
