@@ -41,7 +41,7 @@ QString badReference(QStringView ref)
 }
 
 // "A1" to column 0 and row 1; false beyond XFD or row 1048576.
-bool parseReference(QStringView ref, int &col, int &row)
+bool parseAnyReference(QStringView ref, int &col, int &row)
 {
     qsizetype i = 0;
     col = 0;
@@ -58,6 +58,37 @@ bool parseReference(QStringView ref, int &col, int &row)
     return ok && row >= 1 && row <= kMaxRows && digits[0] != u'+' && digits[0] != u'-';
 }
 
+// The same for the references every cell of a sheet Excel wrote carries,
+// plain ASCII letters and digits, read without a call per character; any
+// other text is read as above.
+bool parseReference(QStringView ref, int &col, int &row)
+{
+    const qsizetype n = ref.size();
+    qsizetype i = 0;
+    int c = 0;
+    for (; i < n && i < 4; ++i) {
+        const char16_t ch = ref[i].unicode();
+        if (ch >= u'a' && ch <= u'z')
+            c = c * 26 + (ch - u'a' + 1);
+        else if (ch >= u'A' && ch <= u'Z')
+            c = c * 26 + (ch - u'A' + 1);
+        else
+            break;
+    }
+    if (i == 0 || n - i < 1 || n - i > 7)
+        return parseAnyReference(ref, col, row);
+    int r = 0;
+    for (qsizetype j = i; j < n; ++j) {
+        const char16_t ch = ref[j].unicode();
+        if (ch < u'0' || ch > u'9')
+            return parseAnyReference(ref, col, row);
+        r = r * 10 + (ch - u'0');
+    }
+    col = c - 1;
+    row = r;
+    return c <= kMaxColumns && r >= 1 && r <= kMaxRows;
+}
+
 QString columnName(int col)
 {
     QString name;
@@ -66,24 +97,52 @@ QString columnName(int col)
     return name;
 }
 
-// The text of an inline string or a shared string item: its runs joined,
-// the phonetic guides left out. The reader stands on the opening element.
-QByteArray runsText(QXmlStreamReader &xml)
+// The text of an inline string, appended to `out`: its runs joined, the
+// phonetic guides left out. The reader stands on the opening element.
+void appendRuns(QXmlStreamReader &xml, QByteArray &out)
 {
-    QByteArray text;
-    const QString end = xml.name().toString();
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && xml.name() == end)
+        if (token == QXmlStreamReader::EndElement && isName(xml.name(), u"is"))
             break;
         if (token != QXmlStreamReader::StartElement)
             continue;
-        if (xml.name() == u"rPh")
+        if (isName(xml.name(), u"rPh"))
             xml.skipCurrentElement();
-        else if (xml.name() == u"t")
-            text += xml.readElementText(QXmlStreamReader::IncludeChildElements).toUtf8();
+        else if (isName(xml.name(), u"t"))
+            appendElementText(xml, out);
     }
-    return text;
+}
+
+// What a cell's type attribute says its value is.
+enum class CellType { Number, Shared, Boolean, Date, Text };
+
+CellType cellType(QStringView t)
+{
+    if (isName(t, u"s"))
+        return CellType::Shared;
+    if (isName(t, u"b"))
+        return CellType::Boolean;
+    if (isName(t, u"d"))
+        return CellType::Date;
+    if (isName(t, u"str") || isName(t, u"e") || isName(t, u"inlineStr"))
+        return CellType::Text;
+    return CellType::Number;
+}
+
+// A shared string's index as written ("0" to "99999999"), or -1 for
+// anything else, which the caller reads the long way.
+qlonglong plainIndex(QStringView value)
+{
+    if (value.isEmpty() || value.size() > 8)
+        return -1;
+    qlonglong i = 0;
+    for (const QChar d : value) {
+        if (d < u'0' || d > u'9')
+            return -1;
+        i = i * 10 + (d.unicode() - u'0');
+    }
+    return i;
 }
 
 class SheetReader {
@@ -100,12 +159,15 @@ public:
         QXmlStreamReader xml(&device);
         while (!xml.atEnd() && error_.isEmpty()) {
             const auto token = xml.readNext();
-            if (token == QXmlStreamReader::StartElement && xml.name() == u"row")
-                startRow(xml);
-            else if (token == QXmlStreamReader::StartElement && xml.name() == u"c" && inRow_)
-                cell(xml);
-            else if (token == QXmlStreamReader::EndElement && xml.name() == u"row" && inRow_)
+            if (token == QXmlStreamReader::StartElement) {
+                const QStringView name = xml.name();
+                if (isName(name, u"row"))
+                    startRow(xml);
+                else if (isName(name, u"c") && inRow_)
+                    cell(xml);
+            } else if (token == QXmlStreamReader::EndElement && inRow_ && isName(xml.name(), u"row")) {
                 endRow();
+            }
         }
         if (error_.isEmpty() && xml.hasError())
             error_ = badXml(part, xml.lineNumber());
@@ -141,37 +203,44 @@ private:
 
     void cell(QXmlStreamReader &xml)
     {
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const QStringView ref = attributes.value(QLatin1String("r"));
         int col = nextCol_;
-        if (!ref.isEmpty()) {
-            int refRow = 0;
-            if (!parseReference(ref, col, refRow)) {
-                error_ = badReference(ref);
+        CellType type = CellType::Number;
+        int style = 0;
+        {
+            // What the attributes say is read once, into plain values,
+            // before the cell's children move the reader on.
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const QStringView ref = attributes.value(QLatin1String("r"));
+            if (!ref.isEmpty()) {
+                int refRow = 0;
+                if (!parseReference(ref, col, refRow)) {
+                    error_ = badReference(ref);
+                    return;
+                }
+                col = qMax(col, nextCol_); // a cell out of order joins the row's end
+            }
+            if (col >= kMaxColumns) {
+                error_ = damaged(QString::fromUtf16(texts::kXlsxTooManyColumns).arg(row_));
                 return;
             }
-            col = qMax(col, nextCol_); // a cell out of order joins the row's end
-        }
-        if (col >= kMaxColumns) {
-            error_ = damaged(QString::fromUtf16(texts::kXlsxTooManyColumns).arg(row_));
-            return;
+            type = cellType(attributes.value(QLatin1String("t")));
+            style = attributes.value(QLatin1String("s")).toInt();
         }
         nextCol_ = col + 1;
-        const QStringView type = attributes.value(QLatin1String("t"));
-        const int style = attributes.value(QLatin1String("s")).toInt();
-        QString value;
-        QByteArray inlineText;
+        value_.resize(0);
         bool isInline = false;
         while (!xml.atEnd()) {
             const auto token = xml.readNext();
-            if (token == QXmlStreamReader::EndElement && xml.name() == u"c")
+            if (token == QXmlStreamReader::EndElement && isName(xml.name(), u"c"))
                 break;
             if (token != QXmlStreamReader::StartElement)
                 continue;
-            if (xml.name() == u"v") {
-                value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            } else if (xml.name() == u"is") {
-                inlineText = runsText(xml);
+            if (isName(xml.name(), u"v")) {
+                value_.resize(0);
+                appendElementText(xml, value_);
+            } else if (isName(xml.name(), u"is")) {
+                inline_.resize(0);
+                appendRuns(xml, inline_);
                 isInline = true;
             } else {
                 xml.skipCurrentElement(); // a formula: its stored result is the cell
@@ -179,7 +248,7 @@ private:
         }
         if (xml.hasError())
             return;
-        const QByteArrayView text = isInline ? QByteArrayView(inlineText) : cellText(type, style, value, col);
+        const QByteArrayView text = isInline ? QByteArrayView(inline_) : cellText(type, style, col);
         if (text.isEmpty() || !error_.isEmpty())
             return;
         // Empty cells are stored only before a filled one: trailing blanks
@@ -197,13 +266,17 @@ private:
     }
 
     // A view of the cell's text: into the shared strings, or into scratch_.
-    QByteArrayView cellText(QStringView type, int style, const QString &value, int col)
+    QByteArrayView cellText(CellType type, int style, int col)
     {
-        if (type == u"s") {
+        const QString &value = value_;
+        switch (type) {
+        case CellType::Shared: {
             if (value.isEmpty())
                 return {};
-            bool ok = false;
-            const qlonglong i = value.toLongLong(&ok);
+            qlonglong i = plainIndex(value);
+            bool ok = i >= 0;
+            if (!ok)
+                i = QStringView(value).toLongLong(&ok);
             if (!ok || i < 0 || i >= ctx_.strings.size()) {
                 error_ = damaged(QString::fromUtf16(texts::kXlsxBadString)
                                      .arg(columnName(col) + QString::number(row_), value.left(24)));
@@ -211,16 +284,21 @@ private:
             }
             return ctx_.strings.at(i);
         }
-        if (type == u"b")
+        case CellType::Boolean:
             return value.isEmpty() ? QByteArrayView() : value == u"1" ? QByteArrayView("TRUE") : QByteArrayView("FALSE");
-        if (type == u"d")
+        case CellType::Date:
             return scratch_ = value.left(19).replace(u'T', u' ').toUtf8();
-        if (type == u"str" || type == u"e" || type == u"inlineStr" || value.isEmpty())
-            return scratch_ = value.toUtf8();
+        case CellType::Text:
+            return utf8(value);
+        case CellType::Number:
+            break;
+        }
+        if (value.isEmpty())
+            return {};
         bool ok = false;
-        const double number = value.toDouble(&ok);
+        const double number = QStringView(value).toDouble(&ok);
         if (!ok)
-            return scratch_ = value.toUtf8();
+            return utf8(value);
         const Shown shown = style >= 0 && size_t(style) < ctx_.styles.size() ? ctx_.styles[size_t(style)]
                                                                                : Shown::Number;
         if (shown != Shown::Number) {
@@ -233,8 +311,17 @@ private:
         return scratch_;
     }
 
+    QByteArrayView utf8(QStringView text)
+    {
+        scratch_.resize(0);
+        appendUtf8(scratch_, text);
+        return scratch_;
+    }
+
     const Context &ctx_;
     Table &table_;
+    QString value_;      // the cell's <v>, its buffer kept from cell to cell
+    QByteArray inline_;  // the cell's inline string
     QByteArray scratch_;
     QString error_;
     int row_ = 0;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QHash>
 #include <QBuffer>
+#include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <cstdio>
@@ -37,12 +38,54 @@ QString resolve(QStringView target)
     return QDir::cleanPath(t.startsWith(u'/') ? t.mid(1) : QStringLiteral("xl/") + t);
 }
 
-bool isTextRun(QStringView name)
+// Calls `piece` with each text the element holds, its children's too.
+template <typename Piece>
+void forElementText(QXmlStreamReader &xml, Piece piece)
 {
-    return name == u"t";
+    int depth = 0;
+    for (;;) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            piece(xml.text());
+            break;
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth-- == 0)
+                return;
+            break;
+        case QXmlStreamReader::Invalid:
+            return;
+        default:
+            break;
+        }
+    }
 }
 
 } // namespace
+
+void appendUtf8(QByteArray &out, QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const qsizetype at = out.size();
+    out.resize(at + utf8.requiredSpace(text.size()));
+    char *const end = utf8.appendToBuffer(out.data() + at, text);
+    out.resize(end - out.constData());
+}
+
+void appendElementText(QXmlStreamReader &xml, QString &out)
+{
+    forElementText(xml, [&out](QStringView piece) { out.append(piece); });
+}
+
+void appendElementText(QXmlStreamReader &xml, QByteArray &out)
+{
+    forElementText(xml, [&out](QStringView piece) { appendUtf8(out, piece); });
+}
 
 QString badXml(const QString &part, qint64 line)
 {
@@ -144,18 +187,18 @@ QString readSharedStrings(const MemoryZip &zip, const QString &part, qint64 &bud
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (xml.name() == u"si") {
+            if (isName(xml.name(), u"si")) {
                 inItem = true;
-            } else if (inItem && xml.name() == u"rPh") {
+            } else if (inItem && isName(xml.name(), u"rPh")) {
                 xml.skipCurrentElement(); // the reading aid above the text, not the text
-            } else if (inItem && isTextRun(xml.name())) {
-                out.text += xml.readElementText(QXmlStreamReader::IncludeChildElements).toUtf8();
+            } else if (inItem && isName(xml.name(), u"t")) {
+                appendElementText(xml, out.text);
                 if (out.text.size() > kMaxInflatedBytes)
                     return QString::fromUtf16(texts::kXlsxTooLarge).arg(kMaxInflatedBytes / (1024 * 1024));
             }
             break;
         case QXmlStreamReader::EndElement:
-            if (xml.name() == u"si") {
+            if (isName(xml.name(), u"si")) {
                 inItem = false;
                 out.ends.push_back(quint32(out.text.size()));
             }
