@@ -19,11 +19,13 @@
 #include "transfer/importjob.h"
 #include "transfer/textsource.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -326,6 +328,40 @@ double importMs(const QString &ledger, const QByteArray &bytes, const transfer::
     return best;
 }
 
+// The floor the workbook's import stands on: a workbook's XML parts (all but
+// the small ones Excel adds around them) inflated and run through Qt's
+// streaming XML reader token by token, nothing kept; best of 3.
+double xmlFloorMs(const QByteArray &workbook)
+{
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer t;
+        t.start();
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t *src = zip_source_buffer_create(workbook.constData(), zip_uint64_t(workbook.size()), 0, &error);
+        zip_t *z = zip_open_from_source(src, ZIP_RDONLY, &error);
+        for (const char *part : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
+            zip_file_t *f = zip_fopen(z, part, 0);
+            if (!f)
+                continue;
+            QByteArray xml;
+            char chunk[65536];
+            for (zip_int64_t n; (n = zip_fread(f, chunk, sizeof chunk)) > 0;)
+                xml.append(chunk, n);
+            zip_fclose(f);
+            QBuffer device(&xml);
+            device.open(QIODevice::ReadOnly);
+            QXmlStreamReader reader(&device);
+            while (!reader.atEnd())
+                reader.readNext();
+        }
+        zip_discard(z);
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
 // The same WeChat Pay bill as CSV, as a workbook (texts shared, and again
 // inline) and as the shared-strings workbook in an AES-256 archive.
 void workbookAndArchive(const QTemporaryDir &dir, int rows)
@@ -343,6 +379,8 @@ void workbookAndArchive(const QTemporaryDir &dir, int rows)
                 "xlsx_peak_growth_mb=%.1f xlsx_inline_peak_growth_mb=%.1f zip_peak_growth_mb=%.1f\n",
                 rows, csvMs, xlsxMs, inlineMs, zipMs, csvAdded, xlsxAdded, inlineAdded, zipAdded, mib(double(xlsxGrowth)),
                 mib(double(inlineGrowth)), mib(double(zipGrowth)));
+    std::printf("xml_floor_ms=%.1f xml_floor_inline_ms=%.1f\n", xmlFloorMs(wechatWorkbook(rows)),
+                xmlFloorMs(wechatWorkbook(rows, Texts::Inline)));
     std::printf("import_xlsx_ratio_%d=%.2f\n", rows, xlsxMs / csvMs);
     std::printf("import_xlsx_inline_ratio_%d=%.2f\n", rows, inlineMs / csvMs);
     std::printf("import_zip_ratio_%d=%.2f\n", rows, zipMs / xlsxMs);
