@@ -4,6 +4,7 @@
 
 #include "cellref.h"
 #include "sourcetexts.h"
+#include "xmltext.h"
 #include "zipread.h"
 
 #include "data/numbertext.h"

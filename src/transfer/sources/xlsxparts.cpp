@@ -1,13 +1,13 @@
 #include "xlsxparts.h"
 
 #include "sourcetexts.h"
+#include "xmltext.h"
 #include "zipread.h"
 
 #include <QDate>
 #include <QDir>
 #include <QHash>
 #include <QBuffer>
-#include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <cstdio>
@@ -38,54 +38,7 @@ QString resolve(QStringView target)
     return QDir::cleanPath(t.startsWith(u'/') ? t.mid(1) : QStringLiteral("xl/") + t);
 }
 
-// Calls `piece` with each text the element holds, its children's too.
-template <typename Piece>
-void forElementText(QXmlStreamReader &xml, Piece piece)
-{
-    int depth = 0;
-    for (;;) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::Characters:
-        case QXmlStreamReader::EntityReference:
-            piece(xml.text());
-            break;
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            if (depth-- == 0)
-                return;
-            break;
-        case QXmlStreamReader::Invalid:
-            return;
-        default:
-            break;
-        }
-    }
-}
-
 } // namespace
-
-void appendUtf8(QByteArray &out, QStringView text)
-{
-    if (text.isEmpty())
-        return;
-    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    const qsizetype at = out.size();
-    out.resize(at + utf8.requiredSpace(text.size()));
-    char *const end = utf8.appendToBuffer(out.data() + at, text);
-    out.resize(end - out.constData());
-}
-
-void appendElementText(QXmlStreamReader &xml, QString &out)
-{
-    forElementText(xml, [&out](QStringView piece) { out.append(piece); });
-}
-
-void appendElementText(QXmlStreamReader &xml, QByteArray &out)
-{
-    forElementText(xml, [&out](QStringView piece) { appendUtf8(out, piece); });
-}
 
 QString badXml(const QString &part, qint64 line)
 {
