@@ -11,14 +11,11 @@
 
 #include <QBuffer>
 #include <QXmlStreamReader>
+#include <limits>
+#include <utility>
 
 namespace velmora::transfer::xlsx {
 namespace {
-
-// Beyond these a sheet is no bill, and holding it would cost gigabytes: a
-// shared string may be referenced by every cell.
-constexpr qint64 kMaxCells = 20'000'000;
-constexpr qint64 kMaxTextBytes = 2 * kMaxInflatedBytes;
 
 using Context = SheetContext;
 
@@ -82,7 +79,12 @@ qlonglong plainIndex(QStringView value)
 
 class SheetReader {
 public:
-    SheetReader(const Context &context, Table &table) : ctx_(context), table_(table) {}
+    SheetReader(const Context &context, Table &table, std::vector<PendingString> *pending = nullptr)
+        : ctx_(context), table_(table), pending_(pending)
+    {
+    }
+
+    qint64 textBytes() const { return bytes_; }
 
     QString read(const QByteArray &bytes, const QString &part)
     {
@@ -138,6 +140,7 @@ private:
 
     void cell(QXmlStreamReader &xml)
     {
+        pendingIndex_ = -1;
         int col = nextCol_;
         CellType type = CellType::Number;
         int style = 0;
@@ -194,9 +197,12 @@ private:
             error_ = QString::fromUtf16(texts::kSheetTooLarge);
             return;
         }
-        for (; stored_ < col; ++stored_)
+        for (; stored_ < col; ++stored_, ++cellsStored_)
             table_.addCellUtf8({});
+        if (pendingIndex_ >= 0)
+            pending_->push_back(PendingString{cellsStored_, quint32(std::exchange(pendingIndex_, -1))});
         table_.addCellUtf8(text);
+        ++cellsStored_;
         stored_ = col + 1;
     }
 
@@ -212,7 +218,11 @@ private:
             bool ok = i >= 0;
             if (!ok)
                 i = QStringView(value).toLongLong(&ok);
-            if (!ok || i < 0 || i >= ctx_.strings.size()) {
+            if (ok && pending_ && i >= 0 && i <= qlonglong(std::numeric_limits<quint32>::max())) {
+                pendingIndex_ = i;
+                return QByteArrayView("?", 1); // the stand-in, a byte as any string has at least
+            }
+            if (!ok || i < 0 || pending_ || i >= ctx_.strings.size()) {
                 error_ = damaged(QString::fromUtf16(texts::kXlsxBadString)
                                      .arg(columnName(col) + QString::number(row_), value.left(24)));
                 return {};
@@ -255,6 +265,9 @@ private:
 
     const Context &ctx_;
     Table &table_;
+    std::vector<PendingString> *pending_; // reading ahead of the shared strings
+    qlonglong pendingIndex_ = -1;         // the cell at hand is a stand-in for this string
+    quint32 cellsStored_ = 0;
     QString value_;      // the cell's <v>, its buffer kept from cell to cell
     QByteArray inline_;  // the cell's inline string
     QByteArray scratch_;
@@ -272,6 +285,15 @@ private:
 QString readSheet(const QByteArray &bytes, const QString &part, const SheetContext &context, Table &table)
 {
     return SheetReader(context, table).read(bytes, part);
+}
+
+QString readSheetAhead(const QByteArray &bytes, const QString &part, const SheetContext &context, Table &table,
+                       std::vector<PendingString> &pending, qint64 &textBytes)
+{
+    SheetReader reader(context, table, &pending);
+    const QString error = reader.read(bytes, part);
+    textBytes = reader.textBytes();
+    return error;
 }
 
 } // namespace velmora::transfer::xlsx

@@ -8,6 +8,10 @@
 #include "xlsxparts.h"
 #include "zipread.h"
 
+#include <system_error>
+#include <thread>
+#include <utility>
+
 namespace velmora::transfer {
 namespace {
 
@@ -17,6 +21,49 @@ QString damaged(const QString &why)
 {
     return QString::fromUtf16(texts::kXlsxDamaged).arg(why);
 }
+
+// The shared strings, read on a thread of their own while the first sheet
+// is: the two are most of a workbook, and each waits on Qt's XML reader.
+// Where no thread can be had they are read at once.
+class StringsAside {
+public:
+    StringsAside(QByteArray bytes, const QString &part, SharedStrings &out) : bytes_(std::move(bytes)), part_(part), out_(out)
+    {
+        if (bytes_.isEmpty())
+            return;
+        try {
+            thread_ = std::thread([this] { read(); });
+        } catch (const std::system_error &) {
+            read();
+        }
+    }
+    ~StringsAside() { wait(); }
+    StringsAside(const StringsAside &) = delete;
+    StringsAside &operator=(const StringsAside &) = delete;
+
+    // Still being read: a sheet read now must leave the strings alone.
+    bool running() const { return thread_.joinable(); }
+    // The strings' error, or "", once they are all read.
+    const QString &wait()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        return error_;
+    }
+
+private:
+    void read()
+    {
+        error_ = readSharedStrings(bytes_, part_, out_);
+        bytes_ = QByteArray();
+    }
+
+    QByteArray bytes_;
+    const QString part_;
+    SharedStrings &out_;
+    QString error_;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -34,13 +81,21 @@ WorkbookResult readXlsx(const QByteArray &bytes, const SheetTest &recognised)
     Workbook book;
     SharedStrings strings;
     std::vector<Shown> styles;
+    QByteArray stringsXml;
     out.error = readWorkbook(zip, budget, book);
     if (out.error.isEmpty() && !book.sharedStringsPart.isEmpty())
-        out.error = readSharedStrings(zip, book.sharedStringsPart, budget, strings);
-    if (out.error.isEmpty() && !book.stylesPart.isEmpty())
-        out.error = readStyles(zip, book.stylesPart, budget, styles);
+        out.error = readPart(zip, book.sharedStringsPart, budget, stringsXml);
     if (!out.error.isEmpty())
         return out;
+    StringsAside aside(std::exchange(stringsXml, {}), book.sharedStringsPart, strings);
+    if (!book.stylesPart.isEmpty())
+        out.error = readStyles(zip, book.stylesPart, budget, styles);
+    if (!out.error.isEmpty()) {
+        // The strings' part comes first: its fault is the one to tell.
+        if (!aside.wait().isEmpty())
+            out.error = aside.wait();
+        return out;
+    }
     const SheetContext context{strings, styles, book.date1904};
     for (int i = 0; i < book.sheets.size(); ++i) {
         QByteArray xml;
@@ -51,7 +106,28 @@ WorkbookResult readXlsx(const QByteArray &bytes, const SheetTest &recognised)
         Table table;
         table.kind = SourceKind::Xlsx;
         table.sheet = book.sheets[i].name;
-        if (error.isEmpty())
+        const bool ahead = aside.running();
+        bool readAhead = false;
+        std::vector<PendingString> pending;
+        qint64 textBytes = 0;
+        if (error.isEmpty() && ahead) {
+            error = readSheetAhead(xml, book.sheets[i].part, context, table, pending, textBytes);
+            readAhead = true;
+        }
+        if (ahead && !aside.wait().isEmpty()) {
+            out.error = aside.wait();
+            return out;
+        }
+        // Whatever reading ahead could not settle is read again as it
+        // would have been with the strings at hand.
+        if (readAhead && (!error.isEmpty() || !fillStrings(table, pending, strings, textBytes))) {
+            table = Table();
+            table.kind = SourceKind::Xlsx;
+            table.sheet = book.sheets[i].name;
+            readAhead = false;
+            error.clear();
+        }
+        if (error.isEmpty() && !readAhead)
             error = readSheet(xml, book.sheets[i].part, context, table);
         if (!error.isEmpty()) {
             out.error = error;

@@ -127,12 +127,10 @@ QString readWorkbook(const MemoryZip &zip, qint64 &budget, Workbook &out)
     return {};
 }
 
-QString readSharedStrings(const MemoryZip &zip, const QString &part, qint64 &budget, SharedStrings &out)
+QString readSharedStrings(QByteArray bytes, const QString &part, SharedStrings &out)
 {
-    QByteArray bytes;
-    const QString error = readPart(zip, part, budget, bytes);
-    if (!error.isEmpty() || bytes.isEmpty())
-        return error;
+    if (bytes.isEmpty())
+        return {};
     QBuffer device(&bytes); // read a few kilobytes at a time, as the sheets are
     device.open(QIODevice::ReadOnly);
     QXmlStreamReader xml(&device);
