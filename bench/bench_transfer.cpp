@@ -7,6 +7,9 @@
 // against the bill's size. Usage:
 //   bench_transfer [import_rows [export_rows]]
 //   bench_transfer --largest      (the peak of the largest bill alone)
+//   bench_transfer --sources [rows]  (the bill as CSV, as a workbook with
+//                                     shared and with inline texts, and in
+//                                     an archive)
 #include "benchledger.h"
 
 #include "data/ledgerfile.h"
@@ -16,10 +19,13 @@
 #include "transfer/importjob.h"
 #include "transfer/textsource.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -176,12 +182,32 @@ double bareScanMs(const QString &ledger, const QString &out)
     return t.nsecsElapsed() / 1e6;
 }
 
-// The rows of wechatBill as a WeChat Pay workbook of the 2026 layout:
-// texts as inline strings, amounts as numbers.
-QByteArray wechatWorkbook(int rows)
+// How a workbook stores its text cells: as Excel writes them, in the shared
+// strings part, or inline in the sheet.
+enum class Texts { Shared, Inline };
+
+// The rows of wechatBill as a WeChat Pay workbook of the 2026 layout: the
+// texts as `texts` says, the amounts as numbers.
+QByteArray wechatWorkbook(int rows, Texts texts = Texts::Shared)
 {
     QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/"
                        "spreadsheetml/2006/main\"><sheetData>";
+    QByteArray strings;
+    QHash<QByteArray, int> stringIndex;
+    qsizetype references = 0;
+    const auto stringCell = [&](const QByteArray &text) {
+        if (texts == Texts::Inline) {
+            sheet += "<c t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+            return;
+        }
+        ++references;
+        auto it = stringIndex.constFind(text);
+        if (it == stringIndex.cend()) {
+            it = stringIndex.insert(text, int(stringIndex.size()));
+            strings += "<si><t>" + text + "</t></si>";
+        }
+        sheet += "<c t=\"s\"><v>" + QByteArray::number(*it) + "</v></c>";
+    };
     int r = 0;
     const auto row = [&](const QList<QByteArray> &cells, int numberColumn = -1) {
         sheet += "<row r=\"" + QByteArray::number(++r) + "\">";
@@ -189,7 +215,7 @@ QByteArray wechatWorkbook(int rows)
             if (c == numberColumn)
                 sheet += "<c><v>" + cells.at(c) + "</v></c>";
             else
-                sheet += "<c t=\"inlineStr\"><is><t>" + cells.at(c) + "</t></is></c>";
+                stringCell(cells.at(c));
         }
         sheet += "</row>";
     };
@@ -209,20 +235,30 @@ QByteArray wechatWorkbook(int rows)
             5);
     }
     sheet += "</sheetData></worksheet>";
-    const QList<std::pair<const char *, QByteArray>> parts{
+    const char *const main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    QList<std::pair<const char *, QByteArray>> parts{
         {"[Content_Types].xml",
          "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
          "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
          "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>"},
         {"xl/workbook.xml",
-         "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "<?xml version=\"1.0\"?><workbook xmlns=\"" + QByteArray(main) + "\" "
          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
          "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
         {"xl/_rels/workbook.xml.rels",
          "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-         "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+         "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+             + QByteArray(texts == Texts::Shared ? "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/"
+                                                   "officeDocument/2006/relationships/sharedStrings\" "
+                                                   "Target=\"sharedStrings.xml\"/>"
+                                                 : "")
+             + "</Relationships>"},
         {"xl/worksheets/sheet1.xml", sheet}};
+    if (texts == Texts::Shared)
+        parts.append({"xl/sharedStrings.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"" + QByteArray(main)
+                                                  + "\" count=\"" + QByteArray::number(references) + "\" uniqueCount=\""
+                                                  + QByteArray::number(stringIndex.size()) + "\">" + strings + "</sst>"});
     return zipOf(parts, nullptr);
 }
 
@@ -292,21 +328,61 @@ double importMs(const QString &ledger, const QByteArray &bytes, const transfer::
     return best;
 }
 
-// The same WeChat Pay bill as CSV, as a workbook and as an AES-256 archive.
+// The floor the workbook's import stands on: a workbook's XML parts (all but
+// the small ones Excel adds around them) inflated and run through Qt's
+// streaming XML reader token by token, nothing kept; best of 3.
+double xmlFloorMs(const QByteArray &workbook)
+{
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer t;
+        t.start();
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t *src = zip_source_buffer_create(workbook.constData(), zip_uint64_t(workbook.size()), 0, &error);
+        zip_t *z = zip_open_from_source(src, ZIP_RDONLY, &error);
+        for (const char *part : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
+            zip_file_t *f = zip_fopen(z, part, 0);
+            if (!f)
+                continue;
+            QByteArray xml;
+            char chunk[65536];
+            for (zip_int64_t n; (n = zip_fread(f, chunk, sizeof chunk)) > 0;)
+                xml.append(chunk, n);
+            zip_fclose(f);
+            QBuffer device(&xml);
+            device.open(QIODevice::ReadOnly);
+            QXmlStreamReader reader(&device);
+            while (!reader.atEnd())
+                reader.readNext();
+        }
+        zip_discard(z);
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+// The same WeChat Pay bill as CSV, as a workbook (texts shared, and again
+// inline) and as the shared-strings workbook in an AES-256 archive.
 void workbookAndArchive(const QTemporaryDir &dir, int rows)
 {
     const QString ledger = dir.filePath(QStringLiteral("sources.ycd"));
-    long csvGrowth = 0, xlsxGrowth = 0, zipGrowth = 0;
-    int csvAdded = 0, xlsxAdded = 0, zipAdded = 0;
+    long csvGrowth = 0, xlsxGrowth = 0, inlineGrowth = 0, zipGrowth = 0;
+    int csvAdded = 0, xlsxAdded = 0, inlineAdded = 0, zipAdded = 0;
     const double csvMs = importMs(ledger, wechatBill(rows), {}, &csvGrowth, &csvAdded);
     const double xlsxMs = importMs(ledger, wechatWorkbook(rows), {}, &xlsxGrowth, &xlsxAdded);
+    const double inlineMs = importMs(ledger, wechatWorkbook(rows, Texts::Inline), {}, &inlineGrowth, &inlineAdded);
     transfer::ReadOptions withPassword;
     withPassword.password = "123456";
     const double zipMs = importMs(ledger, wechatArchive(rows), withPassword, &zipGrowth, &zipAdded);
-    std::printf("sources_rows=%d csv_ms=%.1f xlsx_ms=%.1f zip_ms=%.1f added=%d/%d/%d xlsx_peak_growth_mb=%.1f "
-                "zip_peak_growth_mb=%.1f\n",
-                rows, csvMs, xlsxMs, zipMs, csvAdded, xlsxAdded, zipAdded, mib(double(xlsxGrowth)), mib(double(zipGrowth)));
+    std::printf("sources_rows=%d csv_ms=%.1f xlsx_ms=%.1f xlsx_inline_ms=%.1f zip_ms=%.1f added=%d/%d/%d/%d "
+                "xlsx_peak_growth_mb=%.1f xlsx_inline_peak_growth_mb=%.1f zip_peak_growth_mb=%.1f\n",
+                rows, csvMs, xlsxMs, inlineMs, zipMs, csvAdded, xlsxAdded, inlineAdded, zipAdded, mib(double(xlsxGrowth)),
+                mib(double(inlineGrowth)), mib(double(zipGrowth)));
+    std::printf("xml_floor_ms=%.1f xml_floor_inline_ms=%.1f\n", xmlFloorMs(wechatWorkbook(rows)),
+                xmlFloorMs(wechatWorkbook(rows, Texts::Inline)));
     std::printf("import_xlsx_ratio_%d=%.2f\n", rows, xlsxMs / csvMs);
+    std::printf("import_xlsx_inline_ratio_%d=%.2f\n", rows, inlineMs / csvMs);
     std::printf("import_zip_ratio_%d=%.2f\n", rows, zipMs / xlsxMs);
 }
 

@@ -79,6 +79,8 @@ private slots:
     void cells_data();
     void cells();
     void cellPlacement();
+    void sharedStringOrder_data();
+    void sharedStringOrder();
     void sheetChoice();
     void badWorkbook_data();
     void badWorkbook();
@@ -211,6 +213,62 @@ void TstTransferWorkbooks::cellPlacement()
 }
 
 // The first sheet a reader recognises, else the first sheet.
+// The shared strings are read beside the first sheet: the table and the
+// first fault found are still those of reading the parts in order. An
+// empty shared string leaves its cell unstored, an index beyond the
+// strings is told before a later fault of the sheet, and a fault of the
+// strings before any of the sheet.
+void TstTransferWorkbooks::sharedStringOrder_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QList<QByteArray>>("strings");
+    QTest::addColumn<QStringList>("table"); // each row's cells joined by "|"
+    QTest::addColumn<QString>("fragment");  // of the error, if any
+    const QList<QByteArray> abc{"<t>a</t>", "<t></t>", "<r><t>b</t></r><r><t>c</t></r>"};
+    const auto s = [](const char *ref, int i) {
+        return "<c r=\"" + QByteArray(ref) + "\" t=\"s\"><v>" + QByteArray::number(i) + "</v></c>";
+    };
+    QTest::newRow("strings in their places")
+        << "<row r=\"1\">" + s("A1", 2) + "<c r=\"B1\"><v>1.5</v></c>" + s("D1", 0) + "</row><row r=\"3\">" + s("C3", 2)
+               + "</row>"
+        << abc << QStringList{QStringLiteral("bc|1.5||a"), QStringLiteral("||bc")} << QString();
+    QTest::newRow("an empty string ends no row")
+        << "<row r=\"1\">" + s("A1", 0) + s("B1", 1) + s("C1", 0) + "</row><row r=\"2\">" + s("A2", 0) + s("B2", 1)
+               + "</row><row r=\"3\">" + s("A3", 1) + "</row>"
+        << abc << QStringList{QStringLiteral("a||a"), QStringLiteral("a"), QStringLiteral("")} << QString();
+    QTest::newRow("index beyond the strings before a broken row")
+        << "<row r=\"1\">" + s("A1", 0) + s("B1", 3) + "</row><row r=\"2\"><c><v>1</v></row>" << abc << QStringList()
+        << QStringLiteral("单元格 B1 引用的第 3 个共享字符串不存在");
+    QTest::newRow("broken strings before a broken sheet")
+        << "<row r=\"1\">" + s("A1", 0) + "</row><row>" << QList<QByteArray>{"<t>a</t>", "<t>b"} << QStringList()
+        << QStringLiteral("xl/sharedStrings.xml 的 XML 格式有误");
+    QTest::newRow("broken strings before a sheet beyond Excel")
+        << QByteArray("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>") << QList<QByteArray>{"<t>a"} << QStringList()
+        << QStringLiteral("xl/sharedStrings.xml 的 XML 格式有误");
+}
+
+void TstTransferWorkbooks::sharedStringOrder()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QList<QByteArray>, strings);
+    QFETCH(QStringList, table);
+    QFETCH(QString, fragment);
+    XlsxBook book;
+    book.sheets.append({QStringLiteral("Sheet1"), rows});
+    book.sharedStrings = strings;
+    const WorkbookResult r = readXlsx(makeXlsx(book));
+    if (!fragment.isEmpty()) {
+        QVERIFY2(r.error.contains(fragment), qPrintable(r.error));
+        QCOMPARE(r.table.rowCount(), 0);
+        return;
+    }
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QStringList got;
+    for (int row = 0; row < r.table.rowCount(); ++row)
+        got << r.table.cells(row).join(u'|');
+    QCOMPARE(got, table);
+}
+
 void TstTransferWorkbooks::sheetChoice()
 {
     XlsxBook book;

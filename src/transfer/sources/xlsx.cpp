@@ -1,248 +1,68 @@
-// The .xlsx half of workbook.h: a sheet's XML streamed cell by cell
-// straight into a Table.
+// The .xlsx half of workbook.h: the workbook's parts around its sheets,
+// then the sheets in turn until one holds a bill.
 #include "workbook.h"
 
 #include "filekind.h"
+#include "sheetreader.h"
 #include "sourcetexts.h"
 #include "xlsxparts.h"
 #include "zipread.h"
 
-#include "data/numbertext.h"
-
-#include <QBuffer>
-#include <QXmlStreamReader>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace velmora::transfer {
 namespace {
 
 using namespace xlsx;
 
-constexpr int kMaxColumns = 16384;   // XFD
-constexpr int kMaxRows = 1048576;
-// Beyond these a sheet is no bill, and holding it would cost gigabytes: a
-// shared string may be referenced by every cell.
-constexpr qint64 kMaxCells = 20'000'000;
-constexpr qint64 kMaxTextBytes = 2 * kMaxInflatedBytes;
-
-struct Context {
-    const SharedStrings &strings;
-    const std::vector<Shown> &styles;
-    bool date1904 = false;
-};
-
 QString damaged(const QString &why)
 {
     return QString::fromUtf16(texts::kXlsxDamaged).arg(why);
 }
 
-QString badReference(QStringView ref)
-{
-    return damaged(QString::fromUtf16(texts::kXlsxBadReference).arg(ref.left(24)));
-}
-
-// "A1" to column 0 and row 1; false beyond XFD or row 1048576.
-bool parseReference(QStringView ref, int &col, int &row)
-{
-    qsizetype i = 0;
-    col = 0;
-    while (i < ref.size() && i < 4 && ref[i].toUpper() >= u'A' && ref[i].toUpper() <= u'Z')
-        col = col * 26 + (ref[i++].toUpper().unicode() - 'A' + 1);
-    if (i == 0 || col > kMaxColumns)
-        return false;
-    --col;
-    const QStringView digits = ref.mid(i);
-    if (digits.isEmpty() || digits.size() > 7)
-        return false;
-    bool ok = false;
-    row = digits.toInt(&ok);
-    return ok && row >= 1 && row <= kMaxRows && digits[0] != u'+' && digits[0] != u'-';
-}
-
-QString columnName(int col)
-{
-    QString name;
-    for (++col; col > 0; col = (col - 1) / 26)
-        name.prepend(QChar(u'A' + (col - 1) % 26));
-    return name;
-}
-
-// The text of an inline string or a shared string item: its runs joined,
-// the phonetic guides left out. The reader stands on the opening element.
-QByteArray runsText(QXmlStreamReader &xml)
-{
-    QByteArray text;
-    const QString end = xml.name().toString();
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && xml.name() == end)
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == u"rPh")
-            xml.skipCurrentElement();
-        else if (xml.name() == u"t")
-            text += xml.readElementText(QXmlStreamReader::IncludeChildElements).toUtf8();
-    }
-    return text;
-}
-
-class SheetReader {
+// The shared strings, read on a thread of their own while the first sheet
+// is: the two are most of a workbook, and each waits on Qt's XML reader.
+// Where no thread can be had they are read at once.
+class StringsAside {
 public:
-    SheetReader(const Context &context, Table &table) : ctx_(context), table_(table) {}
-
-    QString read(const QByteArray &bytes, const QString &part)
+    StringsAside(QByteArray bytes, const QString &part, SharedStrings &out) : bytes_(std::move(bytes)), part_(part), out_(out)
     {
-        // Through a device the reader decodes a few kilobytes at a time;
-        // handed the array it would hold the whole part again as UTF-16.
-        QBuffer device;
-        device.setData(bytes);
-        device.open(QIODevice::ReadOnly);
-        QXmlStreamReader xml(&device);
-        while (!xml.atEnd() && error_.isEmpty()) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::StartElement && xml.name() == u"row")
-                startRow(xml);
-            else if (token == QXmlStreamReader::StartElement && xml.name() == u"c" && inRow_)
-                cell(xml);
-            else if (token == QXmlStreamReader::EndElement && xml.name() == u"row" && inRow_)
-                endRow();
+        if (bytes_.isEmpty())
+            return;
+        try {
+            thread_ = std::thread([this] { read(); });
+        } catch (const std::system_error &) {
+            read();
         }
-        if (error_.isEmpty() && xml.hasError())
-            error_ = badXml(part, xml.lineNumber());
+    }
+    ~StringsAside() { wait(); }
+    StringsAside(const StringsAside &) = delete;
+    StringsAside &operator=(const StringsAside &) = delete;
+
+    // Still being read: a sheet read now must leave the strings alone.
+    bool running() const { return thread_.joinable(); }
+    // The strings' error, or "", once they are all read.
+    const QString &wait()
+    {
+        if (thread_.joinable())
+            thread_.join();
         return error_;
     }
 
 private:
-    void startRow(const QXmlStreamReader &xml)
+    void read()
     {
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const QStringView r = attributes.value(QLatin1String("r"));
-        if (r.isEmpty()) {
-            ++row_;
-        } else {
-            bool ok = false;
-            const int n = r.size() <= 7 ? r.toInt(&ok) : 0;
-            if (!ok || n < 1 || n > kMaxRows) {
-                error_ = badReference(r);
-                return;
-            }
-            row_ = n;
-        }
-        inRow_ = true;
-        nextCol_ = 0;
-        stored_ = 0;
+        error_ = readSharedStrings(bytes_, part_, out_);
+        bytes_ = QByteArray();
     }
 
-    void endRow()
-    {
-        table_.endRow(row_);
-        inRow_ = false;
-    }
-
-    void cell(QXmlStreamReader &xml)
-    {
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const QStringView ref = attributes.value(QLatin1String("r"));
-        int col = nextCol_;
-        if (!ref.isEmpty()) {
-            int refRow = 0;
-            if (!parseReference(ref, col, refRow)) {
-                error_ = badReference(ref);
-                return;
-            }
-            col = qMax(col, nextCol_); // a cell out of order joins the row's end
-        }
-        if (col >= kMaxColumns) {
-            error_ = damaged(QString::fromUtf16(texts::kXlsxTooManyColumns).arg(row_));
-            return;
-        }
-        nextCol_ = col + 1;
-        const QStringView type = attributes.value(QLatin1String("t"));
-        const int style = attributes.value(QLatin1String("s")).toInt();
-        QString value;
-        QByteArray inlineText;
-        bool isInline = false;
-        while (!xml.atEnd()) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::EndElement && xml.name() == u"c")
-                break;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
-            if (xml.name() == u"v") {
-                value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            } else if (xml.name() == u"is") {
-                inlineText = runsText(xml);
-                isInline = true;
-            } else {
-                xml.skipCurrentElement(); // a formula: its stored result is the cell
-            }
-        }
-        if (xml.hasError())
-            return;
-        const QByteArrayView text = isInline ? QByteArrayView(inlineText) : cellText(type, style, value, col);
-        if (text.isEmpty() || !error_.isEmpty())
-            return;
-        // Empty cells are stored only before a filled one: trailing blanks
-        // (a formatted column XFD, say) cost nothing.
-        cells_ += col + 1 - stored_;
-        bytes_ += text.size();
-        if (cells_ > kMaxCells || bytes_ > kMaxTextBytes) {
-            error_ = QString::fromUtf16(texts::kSheetTooLarge);
-            return;
-        }
-        for (; stored_ < col; ++stored_)
-            table_.addCellUtf8({});
-        table_.addCellUtf8(text);
-        stored_ = col + 1;
-    }
-
-    // A view of the cell's text: into the shared strings, or into scratch_.
-    QByteArrayView cellText(QStringView type, int style, const QString &value, int col)
-    {
-        if (type == u"s") {
-            if (value.isEmpty())
-                return {};
-            bool ok = false;
-            const qlonglong i = value.toLongLong(&ok);
-            if (!ok || i < 0 || i >= ctx_.strings.size()) {
-                error_ = damaged(QString::fromUtf16(texts::kXlsxBadString)
-                                     .arg(columnName(col) + QString::number(row_), value.left(24)));
-                return {};
-            }
-            return ctx_.strings.at(i);
-        }
-        if (type == u"b")
-            return value.isEmpty() ? QByteArrayView() : value == u"1" ? QByteArrayView("TRUE") : QByteArrayView("FALSE");
-        if (type == u"d")
-            return scratch_ = value.left(19).replace(u'T', u' ').toUtf8();
-        if (type == u"str" || type == u"e" || type == u"inlineStr" || value.isEmpty())
-            return scratch_ = value.toUtf8();
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        if (!ok)
-            return scratch_ = value.toUtf8();
-        const Shown shown = style >= 0 && size_t(style) < ctx_.styles.size() ? ctx_.styles[size_t(style)]
-                                                                               : Shown::Number;
-        if (shown != Shown::Number) {
-            const QByteArray date = serialText(number, ctx_.date1904, shown);
-            if (!date.isEmpty())
-                return scratch_ = date;
-        }
-        scratch_.resize(40);
-        scratch_.resize(velmora::data::numberTextUtf8(number, scratch_.data()));
-        return scratch_;
-    }
-
-    const Context &ctx_;
-    Table &table_;
-    QByteArray scratch_;
+    QByteArray bytes_;
+    const QString part_;
+    SharedStrings &out_;
     QString error_;
-    int row_ = 0;
-    bool inRow_ = false;
-    int nextCol_ = 0;
-    int stored_ = 0;
-    qint64 cells_ = 0;
-    qint64 bytes_ = 0;
+    std::thread thread_;
 };
 
 } // namespace
@@ -261,14 +81,22 @@ WorkbookResult readXlsx(const QByteArray &bytes, const SheetTest &recognised)
     Workbook book;
     SharedStrings strings;
     std::vector<Shown> styles;
+    QByteArray stringsXml;
     out.error = readWorkbook(zip, budget, book);
     if (out.error.isEmpty() && !book.sharedStringsPart.isEmpty())
-        out.error = readSharedStrings(zip, book.sharedStringsPart, budget, strings);
-    if (out.error.isEmpty() && !book.stylesPart.isEmpty())
-        out.error = readStyles(zip, book.stylesPart, budget, styles);
+        out.error = readPart(zip, book.sharedStringsPart, budget, stringsXml);
     if (!out.error.isEmpty())
         return out;
-    const Context context{strings, styles, book.date1904};
+    StringsAside aside(std::exchange(stringsXml, {}), book.sharedStringsPart, strings);
+    if (!book.stylesPart.isEmpty())
+        out.error = readStyles(zip, book.stylesPart, budget, styles);
+    if (!out.error.isEmpty()) {
+        // The strings' part comes first: its fault is the one to tell.
+        if (!aside.wait().isEmpty())
+            out.error = aside.wait();
+        return out;
+    }
+    const SheetContext context{strings, styles, book.date1904};
     for (int i = 0; i < book.sheets.size(); ++i) {
         QByteArray xml;
         bool missing = false;
@@ -278,8 +106,29 @@ WorkbookResult readXlsx(const QByteArray &bytes, const SheetTest &recognised)
         Table table;
         table.kind = SourceKind::Xlsx;
         table.sheet = book.sheets[i].name;
-        if (error.isEmpty())
-            error = SheetReader(context, table).read(xml, book.sheets[i].part);
+        const bool ahead = aside.running();
+        bool readAhead = false;
+        std::vector<PendingString> pending;
+        qint64 textBytes = 0;
+        if (error.isEmpty() && ahead) {
+            error = readSheetAhead(xml, book.sheets[i].part, context, table, pending, textBytes);
+            readAhead = true;
+        }
+        if (ahead && !aside.wait().isEmpty()) {
+            out.error = aside.wait();
+            return out;
+        }
+        // Whatever reading ahead could not settle is read again as it
+        // would have been with the strings at hand.
+        if (readAhead && (!error.isEmpty() || !fillStrings(table, pending, strings, textBytes))) {
+            table = Table();
+            table.kind = SourceKind::Xlsx;
+            table.sheet = book.sheets[i].name;
+            readAhead = false;
+            error.clear();
+        }
+        if (error.isEmpty() && !readAhead)
+            error = readSheet(xml, book.sheets[i].part, context, table);
         if (!error.isEmpty()) {
             out.error = error;
             out.table = Table();

@@ -1,6 +1,7 @@
 #include "xlsxparts.h"
 
 #include "sourcetexts.h"
+#include "xmltext.h"
 #include "zipread.h"
 
 #include <QDate>
@@ -35,11 +36,6 @@ QString resolve(QStringView target)
 {
     const QString t = target.toString();
     return QDir::cleanPath(t.startsWith(u'/') ? t.mid(1) : QStringLiteral("xl/") + t);
-}
-
-bool isTextRun(QStringView name)
-{
-    return name == u"t";
 }
 
 } // namespace
@@ -131,12 +127,10 @@ QString readWorkbook(const MemoryZip &zip, qint64 &budget, Workbook &out)
     return {};
 }
 
-QString readSharedStrings(const MemoryZip &zip, const QString &part, qint64 &budget, SharedStrings &out)
+QString readSharedStrings(QByteArray bytes, const QString &part, SharedStrings &out)
 {
-    QByteArray bytes;
-    const QString error = readPart(zip, part, budget, bytes);
-    if (!error.isEmpty() || bytes.isEmpty())
-        return error;
+    if (bytes.isEmpty())
+        return {};
     QBuffer device(&bytes); // read a few kilobytes at a time, as the sheets are
     device.open(QIODevice::ReadOnly);
     QXmlStreamReader xml(&device);
@@ -144,18 +138,18 @@ QString readSharedStrings(const MemoryZip &zip, const QString &part, qint64 &bud
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (xml.name() == u"si") {
+            if (isName(xml.name(), u"si")) {
                 inItem = true;
-            } else if (inItem && xml.name() == u"rPh") {
+            } else if (inItem && isName(xml.name(), u"rPh")) {
                 xml.skipCurrentElement(); // the reading aid above the text, not the text
-            } else if (inItem && isTextRun(xml.name())) {
-                out.text += xml.readElementText(QXmlStreamReader::IncludeChildElements).toUtf8();
+            } else if (inItem && isName(xml.name(), u"t")) {
+                appendElementText(xml, out.text);
                 if (out.text.size() > kMaxInflatedBytes)
                     return QString::fromUtf16(texts::kXlsxTooLarge).arg(kMaxInflatedBytes / (1024 * 1024));
             }
             break;
         case QXmlStreamReader::EndElement:
-            if (xml.name() == u"si") {
+            if (isName(xml.name(), u"si")) {
                 inItem = false;
                 out.ends.push_back(quint32(out.text.size()));
             }

@@ -41,7 +41,10 @@ enum class Shown : unsigned char { Number, Date, Time };
 // by each part read. Each answers an error as the user reads it, or "".
 QString readPart(const MemoryZip &zip, const QString &part, qint64 &budget, QByteArray &out, bool *missing = nullptr);
 QString readWorkbook(const MemoryZip &zip, qint64 &budget, Workbook &out);
-QString readSharedStrings(const MemoryZip &zip, const QString &part, qint64 &budget, SharedStrings &out);
+// The shared strings from their part's inflated bytes (`part` names it in
+// messages); touches nothing but its arguments, so it may run beside a
+// sheet being read.
+QString readSharedStrings(QByteArray bytes, const QString &part, SharedStrings &out);
 QString readStyles(const MemoryZip &zip, const QString &part, qint64 &budget, std::vector<Shown> &out);
 
 // Whether a number format code shows a date or a time: a y, m, d, h or s
