@@ -1,5 +1,7 @@
 #include "frmset.h"
 
+#include "journal/journalfile.h"
+
 #include "entries/entrykeys.h"
 #include "entries/entrylayout.h"
 #include "entries/entrytexts.h"
@@ -85,7 +87,12 @@ FrmSet::FrmSet(QWidget *parent) : QWidget(parent)
     resize(twipsToPx(kClientWidth, kClientHeight));
     createControls();
     setTabOrder();
+    // Submit and Delete write their safety copy first: the journal is made
+    // ready while the user types.
+    journalHold_ = std::make_unique<journal::JournalHold>(journal::currentLedgerPath());
 }
+
+FrmSet::~FrmSet() = default;
 
 QSize FrmSet::sizeHint() const { return twipsToPx(kClientWidth, kClientHeight); }
 

@@ -5,6 +5,7 @@
 #include "platform/widgets/forms.h"
 
 #include <QWidget>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -12,6 +13,10 @@ class QLineEdit;
 class QPushButton;
 
 namespace velmora {
+
+namespace journal {
+class JournalHold;
+}
 
 class DatePicker;
 class EnterChain;
@@ -21,6 +26,7 @@ class FrmSet : public QWidget, public FormTabOrder {
     Q_OBJECT
 public:
     explicit FrmSet(QWidget *parent = nullptr);
+    ~FrmSet() override;
 
     // The designed client size, so an MDI sub-window opens at it.
     QSize sizeHint() const override;
@@ -50,6 +56,8 @@ private:
     void newEntry();
     void resetFields();
     bool modifying() const;
+
+    std::unique_ptr<journal::JournalHold> journalHold_;
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;

@@ -63,6 +63,7 @@ struct Kept {
     QByteArray signature;
     qint64 pid = 0;
     std::chrono::steady_clock::time_point lastUse;
+    int holds = 0; // JournalHolds alive: no letting go while idle
 };
 
 std::mutex keptMutex;
@@ -136,7 +137,7 @@ void releaseIdleJournal(std::chrono::milliseconds idle)
 {
     std::lock_guard lock(keptMutex);
     Kept &k = kept();
-    if (!k.db || k.db.use_count() > 1 || k.pid != ::getpid())
+    if (!k.db || k.holds > 0 || k.db.use_count() > 1 || k.pid != ::getpid())
         return;
     if (std::chrono::steady_clock::now() - k.lastUse < idle)
         return;
@@ -148,6 +149,21 @@ void releaseIdleJournal(std::chrono::milliseconds idle)
         return;
     }
     dropKept(k);
+}
+
+JournalHold::JournalHold(const QString &ledgerPath)
+{
+    JournalFile journal;
+    journal.open(ledgerPath); // a failure is met again, and told, by the action
+    std::lock_guard lock(keptMutex);
+    ++kept().holds;
+}
+
+JournalHold::~JournalHold()
+{
+    std::lock_guard lock(keptMutex);
+    --kept().holds;
+    kept().lastUse = std::chrono::steady_clock::now();
 }
 
 JournalFile::JournalFile() : db_(std::make_shared<data::SqliteDb>()) {}

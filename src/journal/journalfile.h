@@ -72,6 +72,17 @@ void releaseKeptJournal(const QString &journalPath);
 // for a transaction over both files. The program calls it now and then.
 void releaseIdleJournal(std::chrono::milliseconds idle);
 
+// Opens the journal of `ledgerPath` ahead of the first Submit or Delete and
+// keeps the program from letting it go while the holder lives (the entry
+// editor holds one while it is open).
+class JournalHold {
+public:
+    explicit JournalHold(const QString &ledgerPath);
+    ~JournalHold();
+    JournalHold(const JournalHold &) = delete;
+    JournalHold &operator=(const JournalHold &) = delete;
+};
+
 // Why a journal could not be used while another copy of the program has it.
 QString busyJournalText(const QString &journalPath);
 

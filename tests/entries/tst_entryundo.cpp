@@ -55,6 +55,7 @@ private slots:
     void crashAfterThePendingRecordIsSettled();
     void undoWaitsWhileAnotherCopyHoldsTheJournal();
     void journalRemovedWhileRunningStartsAnew();
+    void journalLetGoOnlyOnceTheEditorIsClosed();
 
 private:
     void act(const QString &action);
@@ -257,8 +258,10 @@ void TstEntryUndo::unwritableJournalRefuses()
         QFile f(journal::journalsDirectory());
         QVERIFY(f.open(QIODevice::WriteOnly));
     } else if (fault == u"read-only" || fault == u"full") {
-        act("add"); // a journal that works; the program then idles and lets it go
+        act("add"); // a journal that works; the editor is closed and the program lets it go
         fx_->boxes.clear();
+        forms().unload(formName(kFrmSet));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         journal::releaseIdleJournal(std::chrono::milliseconds(0));
         diskFault.emplace(fault == u"full" ? test::JournalDiskFault::Kind::Full
                                            : test::JournalDiskFault::Kind::ReadOnly);
@@ -403,6 +406,35 @@ void TstEntryUndo::journalRemovedWhileRunningStartsAnew()
     undo();
     QCOMPARE(fx_->boxes.texts(), QStringList{"已撤销删除：帐目「奖金'」已恢复，编号仍为 2。"});
     QCOMPARE(fx_->rows(), changed);
+}
+
+// Another copy of the program (the import tool) needs the journal back in
+// rollback-journal mode, which SQLite grants only when no other connection
+// has it open: the program keeps it while the entry editor is open, and lets
+// it go when the editor is closed and the program idles.
+void TstEntryUndo::journalLetGoOnlyOnceTheEditorIsClosed()
+{
+    const auto anotherCopyGetsIt = [this] {
+        data::SqliteDb other;
+        if (other.open(QFile::encodeName(journalPath()), SQLITE_OPEN_READWRITE) != SQLITE_OK)
+            return false;
+        data::SqliteStmt st;
+        if (st.prepare(other.get(), "PRAGMA journal_mode=DELETE") != SQLITE_OK || st.step() != SQLITE_ROW)
+            return false;
+        return qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)), "delete") == 0;
+    };
+    act("change");
+    journal::releaseIdleJournal(std::chrono::milliseconds(0));
+    QVERIFY(!anotherCopyGetsIt());
+    forms().unload(formName(kFrmSet));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    journal::releaseIdleJournal(std::chrono::milliseconds(0));
+    QVERIFY(anotherCopyGetsIt());
+    // And the program takes it up again for the next Submit.
+    act("delete");
+    fx_->boxes.clear();
+    undo();
+    QCOMPARE(fx_->boxes.texts(), QStringList{"已撤销删除：帐目「奖金'」已恢复，编号仍为 2。"});
 }
 
 QTEST_MAIN(TstEntryUndo)
