@@ -178,7 +178,14 @@ bool readSheetSplit(const QByteArray &partBytes, const QString &part, const Shee
     const bool ahead = pending != nullptr;
     std::thread other;
     try {
-        other = std::thread([&] { readHalf(bytes, declaration, part, context, ahead, second); });
+        other = std::thread([&] {
+            // Out of memory there, the in-order read meets it here.
+            try {
+                readHalf(bytes, declaration, part, context, ahead, second);
+            } catch (...) {
+                second.doubt = true;
+            }
+        });
     } catch (const std::system_error &) {
         return false;
     }
