@@ -57,10 +57,12 @@ QByteArray makeXlsx(const XlsxBook &book)
         rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + relType + "worksheet\" Target=\"worksheets/sheet" + n
                 + ".xml\"/>";
         parts.append(ZipEntry{"xl/worksheets/sheet" + n + ".xml",
-                      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                      "<dimension ref=\"A1\"/><sheetData>"
-                          + book.sheets[i].rowsXml + "</sheetData></worksheet>"});
+                              !book.sheets[i].partXml.isEmpty()
+                                  ? book.sheets[i].partXml
+                                  : "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                    "<dimension ref=\"A1\"/><sheetData>"
+                                        + book.sheets[i].rowsXml + "</sheetData></worksheet>"});
     }
     rels += "<Relationship Id=\"rIdS\" Type=\"" + relType + "styles\" Target=\"styles.xml\"/>";
     if (book.sharedStringsPart)

@@ -23,6 +23,7 @@ QByteArray makeZip(const QList<ZipEntry> &entries, ZipCipher cipher = ZipCipher:
 struct XlsxSheet {
     QString name;
     QByteArray rowsXml; // the content of <sheetData>
+    QByteArray partXml{}; // when not empty, the whole part instead
 };
 
 struct XlsxBook {

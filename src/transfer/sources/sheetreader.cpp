@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QXmlStreamReader>
+#include <atomic>
 #include <limits>
 #include <utility>
 
@@ -18,6 +19,9 @@ namespace velmora::transfer::xlsx {
 namespace {
 
 using Context = SheetContext;
+
+std::atomic<qint64> maxCells{kMaxCells};
+std::atomic<qint64> maxTextBytes{kMaxTextBytes};
 
 QString damaged(const QString &why)
 {
@@ -85,14 +89,14 @@ public:
     }
 
     qint64 textBytes() const { return bytes_; }
+    qint64 cells() const { return cells_; }
+    int lastRow() const { return row_; }
+    int relativeRows() const { return relativeRows_; }
 
-    QString read(const QByteArray &bytes, const QString &part)
+    // Through a device the reader decodes a few kilobytes at a time;
+    // handed the array it would hold the whole part again as UTF-16.
+    QString read(QIODevice &device, const QString &part)
     {
-        // Through a device the reader decodes a few kilobytes at a time;
-        // handed the array it would hold the whole part again as UTF-16.
-        QBuffer device;
-        device.setData(bytes);
-        device.open(QIODevice::ReadOnly);
         QXmlStreamReader xml(&device);
         while (!xml.atEnd() && error_.isEmpty()) {
             const auto token = xml.readNext();
@@ -119,6 +123,7 @@ private:
         if (r.isEmpty()) {
             ++row_;
         } else {
+            relative_ = false;
             bool ok = false;
             const int n = r.size() <= 7 ? r.toInt(&ok) : 0;
             if (!ok || n < 1 || n > kMaxRows) {
@@ -136,6 +141,8 @@ private:
     {
         table_.endRow(row_);
         inRow_ = false;
+        if (relative_)
+            ++relativeRows_;
     }
 
     void cell(QXmlStreamReader &xml)
@@ -193,7 +200,7 @@ private:
         // (a formatted column XFD, say) cost nothing.
         cells_ += col + 1 - stored_;
         bytes_ += text.size();
-        if (cells_ > kMaxCells || bytes_ > kMaxTextBytes) {
+        if (cells_ > limits_.cells || bytes_ > limits_.textBytes) {
             error_ = QString::fromUtf16(texts::kSheetTooLarge);
             return;
         }
@@ -264,6 +271,7 @@ private:
     }
 
     const Context &ctx_;
+    const SheetLimits limits_ = sheetLimits();
     Table &table_;
     std::vector<PendingString> *pending_; // reading ahead of the shared strings
     qlonglong pendingIndex_ = -1;         // the cell at hand is a stand-in for this string
@@ -273,6 +281,8 @@ private:
     QByteArray scratch_;
     QString error_;
     int row_ = 0;
+    bool relative_ = true; // no row so far has said its number
+    int relativeRows_ = 0; // rows ended while row_ counted from 0
     bool inRow_ = false;
     int nextCol_ = 0;
     int stored_ = 0;
@@ -282,18 +292,52 @@ private:
 
 } // namespace
 
+SheetLimits sheetLimits()
+{
+    return SheetLimits{maxCells, maxTextBytes};
+}
+
+void setSheetLimits(SheetLimits limits)
+{
+    maxCells = limits.cells;
+    maxTextBytes = limits.textBytes;
+}
+
+namespace {
+
+QString readBytes(SheetReader &reader, const QByteArray &bytes, const QString &part)
+{
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    return reader.read(device, part);
+}
+
+} // namespace
+
 QString readSheet(const QByteArray &bytes, const QString &part, const SheetContext &context, Table &table)
 {
-    return SheetReader(context, table).read(bytes, part);
+    SheetReader reader(context, table);
+    return readBytes(reader, bytes, part);
 }
 
 QString readSheetAhead(const QByteArray &bytes, const QString &part, const SheetContext &context, Table &table,
                        std::vector<PendingString> &pending, qint64 &textBytes)
 {
     SheetReader reader(context, table, &pending);
-    const QString error = reader.read(bytes, part);
+    const QString error = readBytes(reader, bytes, part);
     textBytes = reader.textBytes();
     return error;
+}
+
+void readSheetPiece(QIODevice &device, const QString &part, const SheetContext &context, bool ahead, SheetPiece &out)
+{
+    SheetReader reader(context, out.table, ahead ? &out.pending : nullptr);
+    out.error = reader.read(device, part);
+    out.cells = reader.cells();
+    out.textBytes = reader.textBytes();
+    out.lastRow = reader.lastRow();
+    out.relativeRows = reader.relativeRows();
 }
 
 } // namespace velmora::transfer::xlsx

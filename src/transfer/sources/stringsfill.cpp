@@ -13,7 +13,7 @@ bool fillStrings(Table &table, const std::vector<PendingString> &pending, const 
             return false;
         bytes += strings.at(p.index).size() - 1;
     }
-    if (bytes > kMaxTextBytes)
+    if (bytes > sheetLimits().textBytes)
         return false;
     Table filled;
     filled.kind = table.kind;

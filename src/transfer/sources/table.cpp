@@ -27,6 +27,26 @@ void Table::reserve(qsizetype bytes, qsizetype cells, qsizetype rows)
     rows_.reserve(size_t(rows));
 }
 
+void Table::appendRows(const Table &other, int lineShift, int shifted)
+{
+    const quint32 textBase = quint32(text_.size());
+    const quint32 cellBase = quint32(ends_.size());
+    text_ += other.text_;
+    ends_.reserve(ends_.size() + other.ends_.size());
+    for (const quint32 end : other.ends_)
+        ends_.push_back(end + textBase);
+    rows_.reserve(rows_.size() + other.rows_.size());
+    for (size_t i = 0; i < other.rows_.size(); ++i) {
+        Row row = other.rows_[i];
+        row.first += cellBase;
+        if (i < size_t(shifted)) {
+            row.line += lineShift;
+            row.lastLine += lineShift;
+        }
+        rows_.push_back(row);
+    }
+}
+
 QByteArrayView Table::cellUtf8(int row, int col) const
 {
     const Row &r = rows_[size_t(row)];

@@ -28,6 +28,9 @@ public:
     // an open quote, so the row swallowed everything after `line`.
     void endRow(int line, int lastLine = 0, bool cutShort = false);
     void reserve(qsizetype bytes, qsizetype cells, qsizetype rows);
+    // The rows of `other` after these; the first `shifted` of them have
+    // `lineShift` added to their lines.
+    void appendRows(const Table &other, int lineShift, int shifted);
 
     int rowCount() const { return int(rows_.size()); }
     int line(int row) const { return rows_[size_t(row)].line; }

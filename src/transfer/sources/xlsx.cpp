@@ -111,7 +111,8 @@ WorkbookResult readXlsx(const QByteArray &bytes, const SheetTest &recognised)
         std::vector<PendingString> pending;
         qint64 textBytes = 0;
         if (error.isEmpty() && ahead) {
-            error = readSheetAhead(xml, book.sheets[i].part, context, table, pending, textBytes);
+            if (!readSheetSplit(xml, book.sheets[i].part, context, table, &pending, textBytes))
+                error = readSheetAhead(xml, book.sheets[i].part, context, table, pending, textBytes);
             readAhead = true;
         }
         if (ahead && !aside.wait().isEmpty()) {
@@ -127,7 +128,11 @@ WorkbookResult readXlsx(const QByteArray &bytes, const SheetTest &recognised)
             readAhead = false;
             error.clear();
         }
-        if (error.isEmpty() && !readAhead)
+        // A large sheet goes in two halves on two threads, whenever that is
+        // sure to give what reading it in order gives; else in order.
+        const bool split = error.isEmpty() && !readAhead
+                           && readSheetSplit(xml, book.sheets[i].part, context, table, nullptr, textBytes);
+        if (error.isEmpty() && !readAhead && !split)
             error = readSheet(xml, book.sheets[i].part, context, table);
         if (!error.isEmpty()) {
             out.error = error;
