@@ -41,7 +41,7 @@ DbError attachedInRollbackMode(const data::SqliteDb &db, const char *modeQuery)
         return failure(rc, db, journalPath);
     const QString mode = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
     if (mode.compare(u"delete", Qt::CaseInsensitive) != 0)
-        return {SQLITE_BUSY, busyJournalText(journalPath)};
+        return {SQLITE_BUSY, busyFileText(journalPath)};
     return DbError::none();
 }
 

@@ -84,6 +84,11 @@ void bindText(sqlite3_stmt *st, int index, const QString &text)
     sqlite3_bind_text(st, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
 }
 
+QString busyFileText(const QString &fileName)
+{
+    return QStringLiteral("文件 %1 正被另一个程序（也许是本程序的另一个窗口）占用。").arg(fileName);
+}
+
 DbError failure(int rc, const data::SqliteDb &db, const QString &fileName)
 {
     QString why;
@@ -104,8 +109,7 @@ DbError failure(int rc, const data::SqliteDb &db, const QString &fileName)
         break;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        why = QStringLiteral("文件 %1 正被另一个程序（也许是本程序的另一个窗口）占用。");
-        break;
+        return {rc, busyFileText(fileName) + QStringLiteral("（") + db.message() + QStringLiteral("）")};
     case SQLITE_IOERR:
         why = QStringLiteral("读写文件 %1 时出错。");
         break;

@@ -44,6 +44,9 @@ void bindText(sqlite3_stmt *st, int index, const QString &text);
 data::DbError prepare(const data::SqliteDb &db, const char *sql, data::SqliteStmt &st, const QString &fileName);
 // The failure for SQLite's `rc` on `db`, naming `fileName`.
 data::DbError failure(int rc, const data::SqliteDb &db, const QString &fileName);
+// Why the file could not be used: another program (or another copy of this
+// one) holds it.
+QString busyFileText(const QString &fileName);
 // The failure for SQLite's `rc` on the ledger's connection `db`, described
 // as the ledger's own statements describe it, naming the file.
 data::DbError ledgerFailure(int rc, const data::SqliteDb &db);

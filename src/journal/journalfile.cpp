@@ -84,14 +84,14 @@ QByteArray signatureOf(const QString &path)
            QByteArray::number(qint64(st.st_mtim.tv_nsec));
 }
 
-// Drops the kept connection; one inherited from a parent process is left
-// unclosed, since closing it would touch the parent's locks.
-void dropKept(Kept &k)
+// Drops the kept connection. Unless `foldBack` (the file is still the one
+// it opened), without a checkpoint on the way out: the file may have been
+// replaced by something that is no journal, and the log stays on the disk,
+// whole, for the next connection. One inherited from a parent process is
+// left unclosed, since closing it would touch the parent's locks.
+void dropKept(Kept &k, bool foldBack = false)
 {
-    // Never a checkpoint on the way out: the file may have been replaced
-    // by something that is no journal. The log stays on the disk, whole,
-    // for the next connection.
-    if (k.db && k.db->get() && k.pid == ::getpid())
+    if (k.db && k.db->get() && k.pid == ::getpid() && !foldBack)
         sqlite3_db_config(k.db->get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (k.db && k.pid != ::getpid())
         new std::shared_ptr<data::SqliteDb>(std::move(k.db)); // deliberately never freed
@@ -141,14 +141,7 @@ void releaseIdleJournal(std::chrono::milliseconds idle)
         return;
     if (std::chrono::steady_clock::now() - k.lastUse < idle)
         return;
-    if (k.signature == signatureOf(k.path)) {
-        // Still the file it opened: closing folds the log back into it.
-        k.db.reset();
-        k.path.clear();
-        k.signature.clear();
-        return;
-    }
-    dropKept(k);
+    dropKept(k, k.signature == signatureOf(k.path));
 }
 
 JournalHold::JournalHold(const QString &ledgerPath)
@@ -236,15 +229,10 @@ DbError JournalFile::openFresh(Mode mode)
         return e;
     writeAhead_ = answered.compare(u"wal", Qt::CaseInsensitive) == 0;
     if (mode == Mode::Rollback && answered.compare(u"delete", Qt::CaseInsensitive) != 0)
-        return {SQLITE_BUSY, busyJournalText(path_)};
+        return {SQLITE_BUSY, busyFileText(path_)};
     if (DbError e = exec(db, sql::kSyncFull, path_); e.failed())
         return e;
     return checkOwner();
-}
-
-QString busyJournalText(const QString &journalPath)
-{
-    return QStringLiteral("文件 %1 正被另一个程序（也许是本程序的另一个窗口）占用。").arg(journalPath);
 }
 
 DbError JournalFile::checkOwner()

@@ -83,9 +83,6 @@ public:
     JournalHold &operator=(const JournalHold &) = delete;
 };
 
-// Why a journal could not be used while another copy of the program has it.
-QString busyJournalText(const QString &journalPath);
-
 // A description of a journal failure for the user, naming the file.
 data::DbError journalFailure(int rc, const JournalFile &j);
 
