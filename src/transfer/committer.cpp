@@ -2,6 +2,7 @@
 
 #include "importplan.h"
 #include "transfersql.h"
+#include "vectorstate.h"
 
 #include "data/connection.h"
 #include "data/sqlitehandles.h"
@@ -22,6 +23,9 @@ int bindText(sqlite3_stmt *st, int i, const QString &text)
 CommitResult commitEntries(const QString &ledgerPath, const BillRows &rows, const Progress &progress,
                            const LedgerCounts &planned, const CommitRecorder &recorder)
 {
+    // Whatever ran on this thread before (a workbook's XML reader) must not
+    // slow the inserts.
+    settleVectorState();
     CommitResult out;
     data::SqliteDb db;
     out.error = data::openLedgerFile(ledgerPath, db);

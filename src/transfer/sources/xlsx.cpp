@@ -8,6 +8,8 @@
 #include "xlsxparts.h"
 #include "zipread.h"
 
+#include "transfer/vectorstate.h"
+
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -69,6 +71,10 @@ private:
 
 WorkbookResult readXlsx(const QByteArray &bytes, const SheetTest &recognised)
 {
+    // The bill is read from the table on this thread next, then committed.
+    struct Settle {
+        ~Settle() { settleVectorState(); }
+    } settle;
     WorkbookResult out;
     const MemoryZip zip(bytes);
     if (!zip.isOpen()) {
