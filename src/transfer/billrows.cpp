@@ -31,8 +31,15 @@ void BillRows::append(const BillRow &row)
 
 void BillRows::append(const BillRows &rows)
 {
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        append(rows.at(i));
+    // The texts as they stand, their ends moved past ours.
+    const quint32 base = quint32(text_.size());
+    text_ += rows.text_;
+    rows_.reserve(rows_.size() + rows.rows_.size());
+    for (Packed p : rows.rows_) {
+        for (quint32 &end : p.ends)
+            end += base;
+        rows_.push_back(p);
+    }
 }
 
 void BillRows::reserve(qsizetype rows, qsizetype textBytes)

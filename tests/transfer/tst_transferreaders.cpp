@@ -6,8 +6,11 @@
 #include "transfer/readers/delimited.h"
 #include "transfer/importplan.h"
 #include "transfer/readers/readers.h"
+#include "transfer/readers/rowcursor.h"
+#include "transfer/sources/table.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace velmora::transfer;
 using velmora::test::entryText;
@@ -69,6 +72,8 @@ private slots:
     void alipayRefunds();
     void delimitedReadings_data();
     void delimitedReadings();
+    void wechatRowsReadInTwo_data();
+    void wechatRowsReadInTwo();
 };
 
 void TstTransferReaders::bills_data()
@@ -485,6 +490,77 @@ void TstTransferReaders::delimitedReadings()
     QCOMPARE(rowsOf(r.bill), rows);
     QCOMPARE(skippedOf(r.bill.skipped), skipped);
     QCOMPARE(readingsText(r.mapping), readings);
+}
+
+// A workbook's rows are read in two ranges at once when there are many;
+// the bill must be the one a single pass in order gives, entries and
+// skipped rows alike, wherever the split falls among awkward rows.
+void TstTransferReaders::wechatRowsReadInTwo_data()
+{
+    // The split falls in the middle of the rows read: the first n rows and
+    // the last n put it before every row in turn.
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("dataRows");
+    for (int n = 1; n <= 12; ++n) {
+        QTest::addRow("first %d rows", n) << 0 << n;
+        if (n < 12)
+            QTest::addRow("last %d rows", n) << 12 - n << n;
+    }
+}
+
+void TstTransferReaders::wechatRowsReadInTwo()
+{
+    QFETCH(int, first);
+    QFETCH(int, dataRows);
+    const QList<QStringList> head{
+        {"微信支付账单明细"},
+        {"4. 本账单中所有时间均为UTC+08:00时间"},
+        {"----------------------微信支付账单明细列表--------------------"},
+        {"交易时间", "交易类型", "交易对方", "商品", "收/支", "金额(元)", "支付方式", "当前状态", "交易单号", "商户单号", "备注"}};
+    const QList<QStringList> rows{
+        {"2026-03-01 08:00:00", "商户消费", "早餐店", "豆浆", "支出", "6.50", "零钱", "支付成功", "4200001", "/", "/"},
+        {"2026-03-01 09:00:00", "转账", "张三", "/", "收入", "100.00", "/", "已收钱", "4200002", "/", "/"},
+        {"2026-03-01 10:00:00", "商户消费", "超市", "牛奶", "支出", "12.00", "零钱", "已关闭", "4200003", "/", "/"},
+        {"2026-03-02 10:00:00", "零钱提现", "招商银行(1234)", "/", "/", "500.00", "零钱", "提现已到账", "4200004", "/",
+         "服务费¥0.50"},
+        {"2026-03-02 11:00:00", "商户消费", "书店", "书", "支出", "abc", "零钱", "支付成功", "4200005", "/", "/"},
+        {"2026-13-40 25:00:00", "商户消费", "书店", "笔", "支出", "3.00", "零钱", "支付成功", "4200006", "/", "/"},
+        {"2026-03-03 12:00:00", "商户消费(退款)", "超市", "面包", "收入", "8.00", "/", "已全额退款", "4200007_1", "/", "/"},
+        {"2026-03-03 13:00:00", "商户消费", "只有三列"},
+        {"2026-03-03 14:00:00", "商户消费", "加油站", "92号汽油", "支出", "300.00", "招商银行储蓄卡(1234)", "支付成功",
+         "4200009", "/", "/"},
+        {},
+        {"2026-03-04 09:00:00", "商户消费", "花店", "花", "支出", "20.00", "零钱", "已退款(￥5.00)", "4200011", "/", "/"},
+        {"2026-03-04 10:00:00", "商户消费", "早餐店", "豆浆", "支出", "6.50", "零钱", "支付成功", "4200012", "/", "/"},
+    };
+    Table table;
+    table.kind = SourceKind::Xlsx;
+    int line = 0;
+    const auto addRow = [&](const QStringList &cells) {
+        for (const QString &c : cells)
+            table.addCell(c);
+        table.endRow(++line);
+    };
+    for (const QStringList &r : head)
+        addRow(r);
+    for (int r = first; r < first + dataRows; ++r)
+        addRow(rows.at(r));
+    const auto billText = [&table](int splitRows) {
+        setTableSplitRows(splitRows);
+        const Bill bill = readTable(table).bill;
+        setTableSplitRows(kTableSplitRows);
+        QStringList out = rowsOf(bill);
+        for (qsizetype i = 0; i < bill.rows.size(); ++i)
+            out[i] += bill.rows.at(i).otherChannel ? u"|other channel" : u"";
+        return QStringList{bill.error} + out + skippedOf(bill.skipped);
+    };
+    const QStringList inOrder = billText(std::numeric_limits<int>::max());
+    QCOMPARE(billText(2), inOrder);
+    if (dataRows == rows.size()) {
+        // The rows above say what they are meant to: all of them counted.
+        QCOMPARE(inOrder.size(), 1 + 7 + 5); // "", seven entries, five skipped (the blank row silently)
+        QVERIFY(inOrder.join(u'\n').contains(u"other channel"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstTransferReaders)

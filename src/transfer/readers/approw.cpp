@@ -27,7 +27,8 @@ void skip(Bill &bill, int line, SkipKind kind, const QString &reason) { bill.ski
 // neutral row such as a withdrawal.
 std::optional<double> feeOf(const QString &remark)
 {
-    static const QRegularExpression fee(QStringLiteral("服务费\\s*[¥￥]?\\s*([0-9][0-9,]*(?:\\.[0-9]+)?)"));
+    // One a thread: the bill's rows may be read on two at once.
+    static thread_local const QRegularExpression fee(QStringLiteral("服务费\\s*[¥￥]?\\s*([0-9][0-9,]*(?:\\.[0-9]+)?)"));
     const auto m = fee.match(remark);
     if (!m.hasMatch())
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "rowcursor.h"
 
+#include <atomic>
+
 namespace velmora::transfer {
 namespace {
 
@@ -15,11 +17,29 @@ QString trimPads(QString s)
     return b == 0 && e == s.size() ? s : s.mid(b, e - b);
 }
 
+std::atomic<int> splitRows{kTableSplitRows};
+
 } // namespace
+
+void setTableSplitRows(int rows)
+{
+    splitRows = rows;
+}
+
+std::unique_ptr<RowCursor> TableRows::splitOffRest()
+{
+    const int left = end_ - row_;
+    if (left < 2 || left < splitRows)
+        return nullptr;
+    const int middle = row_ + left / 2;
+    std::unique_ptr<RowCursor> rest(new TableRows(table_, middle, end_));
+    end_ = middle;
+    return rest;
+}
 
 bool TableRows::next(Record &out)
 {
-    if (row_ >= table_.rowCount())
+    if (row_ >= end_)
         return false;
     out.line = table_.line(row_);
     out.lastLine = table_.lastLine(row_);

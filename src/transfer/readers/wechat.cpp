@@ -2,6 +2,7 @@
 // header and the rows. Fields may be quoted or not and may carry a tab
 // before the next comma; "/" stands for an empty field.
 #include "approw.h"
+#include "splitread.h"
 #include "transfer/fields.h"
 #include "readers.h"
 #include "transfer/transfertexts.h"
@@ -38,15 +39,20 @@ Bill readWeChat(RowCursor &reader)
         return bill;
     }
     const int needed = std::max({cType, cParty, cGoods, cDir, cAmount, cStatus}) + 1;
-    while (reader.next(rec)) {
-        if (!isTableRow(bill, rec, needed))
-            continue;
-        const auto at = [&](int c) { return c >= 0 ? rec.fields.at(c) : QString(); };
-        addAppRow(bill, {rec.line, at(cTime), at(cType), at(cParty), at(cGoods), at(cDir), at(cAmount), at(cStatus),
-                         cRemark >= 0 && cRemark < rec.fields.size() ? rec.fields.at(cRemark) : QString(),
-                         cOrder >= 0 && cOrder < rec.fields.size() ? rec.fields.at(cOrder) : QString(),
-                         cMethod >= 0 && cMethod < rec.fields.size() ? rec.fields.at(cMethod) : QString()});
-    }
+    // Each row stands on its own, so a table's rows may be read in two
+    // ranges at once.
+    readRowsInTwo(bill, reader, [=](Bill &into, RowCursor &rows) {
+        Record rec;
+        while (rows.next(rec)) {
+            if (!isTableRow(into, rec, needed))
+                continue;
+            const auto at = [&](int c) { return c >= 0 ? rec.fields.at(c) : QString(); };
+            addAppRow(into, {rec.line, at(cTime), at(cType), at(cParty), at(cGoods), at(cDir), at(cAmount), at(cStatus),
+                             cRemark >= 0 && cRemark < rec.fields.size() ? rec.fields.at(cRemark) : QString(),
+                             cOrder >= 0 && cOrder < rec.fields.size() ? rec.fields.at(cOrder) : QString(),
+                             cMethod >= 0 && cMethod < rec.fields.size() ? rec.fields.at(cMethod) : QString()});
+        }
+    });
     return bill;
 }
 
