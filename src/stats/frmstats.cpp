@@ -208,14 +208,14 @@ void FrmStats::formLoad()
     // meanwhile only drops the result.
     auto figures = std::make_shared<Figures>();
     QThread *loader = QThread::create([figures, current] { *figures = queryFigures(current); });
-    loader_ = loader;
+    loading_ = true;
     ++runningLoaders;
     connect(loader, &QThread::finished, loader, [loader] {
         --runningLoaders;
         loader->deleteLater();
     });
     connect(loader, &QThread::finished, this, [this, figures] {
-        loader_.clear();
+        loading_ = false;
         Progress1->hide();
         Label2->show();
         Command1->setEnabled(true);

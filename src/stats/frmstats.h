@@ -13,7 +13,6 @@
 #include "ledgerstats.h"
 #include "platform/widgets/forms.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -39,7 +38,9 @@ public:
     // Starts reading the years, and the months of the current year (or of
     // the newest); they are shown when they have arrived.
     void formLoad() override;
-    bool isLoading() const { return !loader_.isNull(); }
+    // Until the figures are shown and 保存图片… enabled, not merely until the
+    // thread has ended: its end and the showing are two events apart.
+    bool isLoading() const { return loading_; }
     // Loading threads not yet finished, of open and of closed windows (a
     // closed window's thread runs on to its end and drops its figures).
     static int loadersRunning();
@@ -79,7 +80,7 @@ private:
     QList<stats::YearTotals> years_;
     stats::YearMonths months_;
     QList<int> yearBars_; // the years Chart2 shows, left to right
-    QPointer<QThread> loader_;
+    bool loading_ = false;
 };
 
 } // namespace velmora
