@@ -21,7 +21,9 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineSeries>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QFontMetricsF>
 #include <QStyle>
 #include <QTest>
@@ -89,6 +91,7 @@ private slots:
     void savesThePicture();
     void aLedgerThatCannotBeReadOpensNoWindow();
     void progressWhileLoading();
+    void loadedOnlyOnceTheFiguresAreShown();
     void aYearThatCannotBeReadKeepsTheYearShown();
     void figuresOfAnySize_data();
     void figuresOfAnySize();
@@ -347,6 +350,43 @@ void TstFrmStats::aLedgerThatCannotBeReadOpensNoWindow()
     QCOMPARE(boxes_->boxes[0].title, applicationTitle());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!w);
+}
+
+// The loader thread's end reaches the window as two queued calls: one lets
+// the thread object go, the next shows the figures. A nested event loop (as
+// QTest::qWaitFor's) may delete the thread between the two; the window must
+// not count as loaded before its figures are shown and 保存图片… works.
+void TstFrmStats::loadedOnlyOnceTheFiguresAreShown()
+{
+    struct Between : QObject {
+        QList<QPointer<QThread>> told; // threads whose end has been delivered
+        bool checked = false;
+        bool loadedTooEarly = false;
+        bool eventFilter(QObject *receiver, QEvent *event) override
+        {
+            if (event->type() != QEvent::MetaCall)
+                return false;
+            if (auto *thread = qobject_cast<QThread *>(receiver)) {
+                told << thread;
+            } else if (auto *window = qobject_cast<FrmStats *>(receiver); window && !checked) {
+                // What a deferred delete sent now would do.
+                for (const QPointer<QThread> &thread : told)
+                    if (thread && thread->isFinished())
+                        delete thread.data();
+                checked = true;
+                loadedTooEarly = !window->isLoading() && !control<QAbstractButton>("Command1")->isEnabled();
+            }
+            return false;
+        }
+    } between;
+    qApp->installEventFilter(&between);
+    FrmStats *w = open();
+    qApp->removeEventFilter(&between);
+    QVERIFY(w);
+    QVERIFY(between.checked);
+    QVERIFY2(!between.loadedTooEarly, "loaded before 保存图片… could be used");
+    QVERIFY(!w->isLoading());
+    QVERIFY(control<QAbstractButton>("Command1")->isEnabled());
 }
 
 void TstFrmStats::progressWhileLoading()
